@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds (warnings are errors) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh
+cmake --preset default
+cmake --build --preset default
+ctest --preset default
