@@ -1,6 +1,6 @@
 #include "rating/X87Reference.h"
 
-#if KRC_HAVE_X87_REFERENCE
+#ifdef KRC_HAVE_X87_REFERENCE
 
 // Each rounding is its own statement through a volatile, so the compiler can neither fold the
 // steps together nor move the addition off the x87 (GCC otherwise does it in single precision,

@@ -56,28 +56,27 @@ void BM_EvaluateRating(benchmark::State &state)
 }
 BENCHMARK(BM_EvaluateRating);
 
-void BM_SupportPoints(benchmark::State &state)
+template<typename Points> void timePoints(benchmark::State &state, Points points)
 {
     const std::vector<int32_t> percentages = samplePercentages(state.range(0));
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(GetSupportValue({.SupportPercent = percentages[i]}));
+        benchmark::DoNotOptimize(points(percentages[i]));
         i = (i + 1) % sampleCount;
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_SupportPoints(benchmark::State &state)
+{
+    timePoints(state, [](int32_t percent) { return GetSupportValue({.SupportPercent = percent}); });
+}
 BENCHMARK(BM_SupportPoints)->Arg(100)->Arg(INT32_MAX);
 
-#if KRC_HAVE_X87_REFERENCE
+#ifdef KRC_HAVE_X87_REFERENCE
 void BM_X87SupportPoints(benchmark::State &state)
 {
-    const std::vector<int32_t> percentages = samplePercentages(state.range(0));
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(x87PointsFromPercent(percentages[i], 60));
-        i = (i + 1) % sampleCount;
-    }
-    state.SetItemsProcessed(state.iterations());
+    timePoints(state, [](int32_t percent) { return x87PointsFromPercent(percent, 60); });
 }
 BENCHMARK(BM_X87SupportPoints)->Arg(100)->Arg(INT32_MAX);
 #endif

@@ -12,7 +12,7 @@
 
 // Checks the support points of every support percentage from 0 to 2147483647 against the x87.
 
-#if KRC_HAVE_X87_REFERENCE
+#ifdef KRC_HAVE_X87_REFERENCE
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-#if KRC_HAVE_X87_REFERENCE
+#ifdef KRC_HAVE_X87_REFERENCE
 
 struct Component
 {
