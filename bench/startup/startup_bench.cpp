@@ -39,9 +39,14 @@ double millisecondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The X server to stop should the benchmark give up.
+pid_t xvfbPid = -1;
+
 [[noreturn]] void fail(const std::string &message)
 {
     std::fprintf(stderr, "startup_bench: %s\n", message.c_str());
+    if (xvfbPid > 0)
+        kill(xvfbPid, SIGTERM);
     std::exit(1);
 }
 
@@ -65,6 +70,7 @@ public:
             _exit(127);
         }
         close(fds[1]);
+        xvfbPid = m_pid;
         pollfd ready {fds[0], POLLIN, 0};
         char number[32] = {};
         if (poll(&ready, 1, 15000) != 1 || read(fds[0], number, sizeof number - 1) <= 0)

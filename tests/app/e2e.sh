@@ -14,6 +14,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT
 
 # The server picks a free display number and writes it to the pipe once it accepts clients.
 mkfifo "$work/displayfd"
