@@ -93,12 +93,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colours.buttonText());
-        const qreal half = side / 5;
-        const QPointF up(side * 0.32, side * 0.32);
+        const qreal half = side / 6;
+        const QPointF up(side * 0.3, side * 0.3);
         painter.drawPolygon(QPolygonF {{up.x() - half, up.y() + half / 2},
                                        {up.x() + half, up.y() + half / 2},
                                        {up.x(), up.y() - half / 2}});
-        const QPointF down(side * 0.68, side * 0.68);
+        const QPointF down(side * 0.7, side * 0.7);
         painter.drawPolygon(QPolygonF {{down.x() - half, down.y() - half / 2},
                                        {down.x() + half, down.y() - half / 2},
                                        {down.x(), down.y() + half / 2}});
