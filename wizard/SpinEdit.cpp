@@ -146,8 +146,10 @@ protected:
 private:
     void repeat()
     {
-        m_repeatTimer->start(repeatIntervalMs);
         m_field->step(m_heldDirection);
+        // The change the step fired may have ended the hold (the field disabled or hidden).
+        if (m_heldDirection != 0)
+            m_repeatTimer->start(repeatIntervalMs);
     }
 
     void release()

@@ -623,31 +623,37 @@ private Q_SLOTS:
             QCOMPARE(field->height(), 21);
     }
 
+    // Timers never fire early but may fire late on a busy machine, so the times between steps
+    // are checked from below only; the constants themselves are read from the timer.
     void autoRepeat()
     {
         SpinEdit *field = m_dialog->field;
         field->setText(u"50"_s);
-        QSignalSpy changes(field, &SpinEdit::changed);
         QTimer *timer = repeatTimer();
         QVERIFY(!timer->isActive());
-
         QElapsedTimer clock;
+        QList<qint64> stepTimes;
+        connect(field, &SpinEdit::changed, field, [&] { stepTimes.append(clock.elapsed()); });
+
         clock.start();
         QTest::mousePress(stepButton(), Qt::LeftButton, {}, buttonPoint(2, 2));
+        QCOMPARE(stepTimes.size(), 1);
         QCOMPARE(field->text(), u"51"_s);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 400);
 
-        QTRY_COMPARE(field->text(), u"52"_s);
-        QVERIFY(clock.elapsed() >= 400);
+        QTRY_VERIFY(stepTimes.size() >= 2);
         QCOMPARE(timer->interval(), 100);
-        QTRY_COMPARE(field->text(), u"54"_s);
-        QVERIFY(clock.elapsed() >= 600);
-
+        QTRY_VERIFY(stepTimes.size() >= 4);
         QTest::mouseRelease(stepButton(), Qt::LeftButton, {}, buttonPoint(2, 2));
         QVERIFY(!timer->isActive());
-        QCOMPARE(field->text(), u"54"_s);
-        QCOMPARE(changes.count(), 4);
+
+        // Timer granularity allows a millisecond or so either way.
+        QVERIFY2(stepTimes.at(1) >= 398, qPrintable(QString::number(stepTimes.at(1))));
+        for (qsizetype i = 2; i < stepTimes.size(); ++i)
+            QVERIFY2(stepTimes.at(i) - stepTimes.at(i - 1) >= 98,
+                     qPrintable(QString::number(stepTimes.at(i) - stepTimes.at(i - 1))));
+        QCOMPARE(field->text(), QString::number(50 + stepTimes.size()));
     }
 
     void autoRepeatStopsWhenThePointerLeavesTheHalf()
