@@ -50,6 +50,8 @@ bool isRefusedKey(const QKeyEvent *event)
 // its upper-right corner parts the up half (upper left) from the down half (lower right).
 class SpinEdit::StepButton final : public QWidget
 {
+    Q_DISABLE_COPY_MOVE(StepButton)
+
 public:
     explicit StepButton(SpinEdit *field) : QWidget(field), m_field(field)
     {
