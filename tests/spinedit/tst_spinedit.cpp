@@ -604,6 +604,7 @@ private Q_SLOTS:
         QFETCH(int, pixelSize);
         QFETCH(int, storedHeight);
         SpinEdit *field = m_dialog->field;
+        // Out of the layout, so that only the geometry given here applies.
         field->setParent(nullptr);
         field->setParent(m_dialog);
         QFont font(u"MS Sans Serif"_s);
