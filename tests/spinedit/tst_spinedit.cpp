@@ -510,6 +510,7 @@ private Q_SLOTS:
         // At the maximum, so that the press on the step button leaves the text alone.
         field->setText(u"32000"_s);
         QSignalSpy changes(field, &SpinEdit::changed);
+        QSignalSpy selectionChanges(field, &QLineEdit::selectionChanged);
 
         switch (by) {
         case FocusBy::Tab:
@@ -535,6 +536,9 @@ private Q_SLOTS:
 
         QCOMPARE(QApplication::focusWidget(), field);
         QCOMPARE(field->selectedText(), selectsAll ? u"32000"_s : QString());
+        // Not even for a moment: a selection made and dropped again would still have been made.
+        if (!selectsAll)
+            QCOMPARE(selectionChanges.count(), 0);
         QCOMPARE(field->text(), u"32000"_s);
         QCOMPARE(changes.count(), 0);
     }
