@@ -348,7 +348,6 @@ void TestMainForm::layout_data()
     row("Label13", "TabSheet4", {145, 244, 112, 13}, true);
     row("Label16", "TabSheet4", {145, 266, 71, 13}, true);
     row("Label17", "TabSheet4", {145, 290, 100, 13}, true);
-    // The layout stores 18 for these; a numeric field always takes its one-line height.
     row("SuccessSpinEdit", "TabSheet4", {272, 240, 121, 21});
     row("FailedSpinEdit", "TabSheet4", {272, 262, 121, 21});
     row("BreachSpinEdit", "TabSheet4", {272, 286, 121, 21});
@@ -384,6 +383,10 @@ void TestMainForm::layout()
     if (sizedToText) {
         QCOMPARE(w->size(), w->sizeHint());
         QVERIFY(w->geometry().right() < 465);
+    } else if (qobject_cast<SpinEdit *>(w)) {
+        // A numeric field takes the one-line height of its font whatever the layout stores.
+        QCOMPARE(w->width(), geometry.width());
+        QCOMPARE(w->height(), w->sizeHint().height());
     } else {
         QCOMPARE(w->size(), geometry.size());
     }
