@@ -110,6 +110,8 @@ void TForm1::buildButtonBar()
     Button2 = makeButton(Panel1, u"Button2"_s, 254, u"&Next>"_s);
     Button2->setDefault(true);
     Button3 = makeButton(Panel1, u"Button3"_s, 368, u"Cancel"_s);
+    for (QPushButton *button : {Button1, Button2, Button3})
+        button->installEventFilter(this);
 }
 
 void TForm1::buildPages()
@@ -420,4 +422,17 @@ void TForm1::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // A focused push button clicks on Enter whatever the modifiers; Enter counts only on its own.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter
+            && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -10,10 +10,12 @@ QFont windowFont(int pixelHeight)
     // families() lists only installed fonts; hasFamily() would accept a fontconfig alias and hand
     // back a wider face for the designed name.
     static const QString family = [] {
-        const QString designed = u"MS Sans Serif"_s;
-        return QFontDatabase::families().contains(designed, Qt::CaseInsensitive)
-                ? designed
-                : u"Liberation Sans"_s;
+        const QStringList installed = QFontDatabase::families();
+        for (const QString &candidate : {u"MS Sans Serif"_s, u"Liberation Sans"_s, u"Arial"_s}) {
+            if (installed.contains(candidate, Qt::CaseInsensitive))
+                return candidate;
+        }
+        return u"Liberation Sans"_s;
     }();
     QFont font(family);
     font.setStyleHint(QFont::SansSerif);

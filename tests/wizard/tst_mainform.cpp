@@ -69,7 +69,7 @@ private:
     void type(const QString &text);
     void fill(SpinEdit *field, const QString &text);
     void chooseQuality(int index);
-    void chooseFromOpenList(int index);
+    void chooseFromOpenList(int index, QPoint openedAt);
     void goToPage(int page, bool acceptable = true);
     RatingInputs inputs() const;
     bool nextRuleHolds() const;
@@ -130,10 +130,19 @@ void TestMainForm::chooseQuality(int index)
         press(u"Up"_s);
 }
 
-void TestMainForm::chooseFromOpenList(int index)
+void TestMainForm::chooseFromOpenList(int index, QPoint openedAt)
 {
     QAbstractItemView *list = m_form->QualityCombo->view();
-    const QPoint at = list->visualRect(list->model()->index(index, 0)).center();
+    // The list opens with the chosen item over the box, so a click where the opening click was
+    // would count as a double click: click the item on the side away from it.
+    const int y = list->visualRect(list->model()->index(index, 0)).center().y();
+    const int width = list->viewport()->width();
+    const QPoint left(width / 4, y);
+    const QPoint right(width * 3 / 4, y);
+    const auto distance = [&](QPoint p) {
+        return (list->viewport()->mapToGlobal(p) - openedAt).manhattanLength();
+    };
+    const QPoint at = distance(left) > distance(right) ? left : right;
     // The list ignores a release that follows its opening press too closely unless the mouse
     // has moved.
     QTest::mouseMove(list->viewport(), at + QPoint(0, 12));
@@ -574,7 +583,7 @@ void TestMainForm::mouseRoad()
     click(f.QualityCombo);
     QAbstractItemView *list = f.QualityCombo->view();
     QTRY_VERIFY(list->isVisible());
-    chooseFromOpenList(3);
+    chooseFromOpenList(3, f.QualityCombo->mapToGlobal(f.QualityCombo->rect().center()));
     QCOMPARE(f.QualityCombo->currentIndex(), 3);
     QVERIFY(f.Button2->isEnabled());
     click(f.Button2);
@@ -830,6 +839,10 @@ void TestMainForm::keys_data()
     QTest::newRow("Enter on focused Cancel") << 3 << u"Button3"_s << u"Return"_s << u"closed"_s;
     QTest::newRow("Shift+Enter on a page")
             << 3 << u"TabSheet4"_s << u"Shift+Return"_s << u"nothing"_s;
+    QTest::newRow("Shift+Enter on focused Next")
+            << 3 << u"Button2"_s << u"Shift+Return"_s << u"nothing"_s;
+    QTest::newRow("Ctrl+Enter on focused Cancel")
+            << 3 << u"Button3"_s << u"Ctrl+Return"_s << u"nothing"_s;
     QTest::newRow("Ctrl+Enter on the window")
             << 3 << u"window"_s << u"Ctrl+Return"_s << u"nothing"_s;
     QTest::newRow("Alt+N from a field") << 3 << u"FailedSpinEdit"_s << u"Alt+N"_s << u"next"_s;
@@ -1046,7 +1059,7 @@ void TestMainForm::randomActionsKeepInvariants()
                 if (item == 4) {
                     press(u"Escape"_s);
                 } else {
-                    chooseFromOpenList(item);
+                    chooseFromOpenList(item, target->mapToGlobal(at));
                     if (QTest::currentTestFailed())
                         return;
                 }
