@@ -27,6 +27,7 @@ class TestMainForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -235,6 +236,25 @@ QString TestMainForm::brokenInvariant(const std::optional<RatingResult> &expecte
     if (focus && (!focus->isVisible() || !focus->isEnabled()))
         return u"focus on hidden or disabled %1"_s.arg(focus->objectName());
     return {};
+}
+
+namespace {
+QtMessageHandler testLogHandler = nullptr;
+
+// The offscreen platform warns on every popup it cannot raise or give the keyboard to; in the
+// randomised run that noise would use up Qt Test's warning limit and hide the real messages.
+void dropOffscreenPopupNoise(QtMsgType type, const QMessageLogContext &context,
+                             const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"This plugin does not support"_s))
+        return;
+    testLogHandler(type, context, message);
+}
+} // namespace
+
+void TestMainForm::initTestCase()
+{
+    testLogHandler = qInstallMessageHandler(dropOffscreenPopupNoise);
 }
 
 void TestMainForm::init()
