@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program.
+# Installs what is missing, builds the program and starts it. Arguments go on to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "Keldmark's Rating Calculator needs a graphical display; without one, try: xvfb-run tools/run.sh" >&2
+
+no_display() {
+    echo "Keldmark's Rating Calculator needs a graphical display (DISPLAY is ${DISPLAY:-not set}); without one, run it under a virtual one: xvfb-run -a tools/run.sh" >&2
     exit 1
-fi
+}
+
+# Checked before anything is installed or built, so that a machine without a display learns it at once.
+[ -n "${DISPLAY:-}" ] || no_display
+
 tools/setup.sh
+# A display that is set but cannot be reached would make the toolkit abort at start-up.
+xdpyinfo >/dev/null 2>&1 || no_display
 cmake --preset default >/dev/null
 cmake --build --preset default --target keldmark-rating
-exec build/app/keldmark-rating
+exec build/app/keldmark-rating "$@"

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     fonts-liberation2
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
     binutils-mingw-w64-x86-64
     desktop-file-utils appstream
     dpkg-dev file

@@ -1,0 +1,62 @@
+#include "app/StartUp.h"
+
+#include "app/Application.h"
+#include "app/ErrorBox.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <cstdio>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+QString applicationTitle()
+{
+    return u"Keldmark's Rating Calculator"_s;
+}
+
+namespace {
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int side : {32, 64, 128, 256})
+        icon.addFile(u":/icons/keldmark-%1.png"_s.arg(side), QSize(side, side));
+    return icon;
+}
+
+void initialise()
+{
+    QApplication::setApplicationName(u"keldmark-rating"_s);
+    QApplication::setApplicationVersion(QStringLiteral(KRC_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KRC_APP_ID));
+    QApplication::setWindowIcon(programIcon());
+}
+
+} // namespace
+
+int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
+{
+    std::unique_ptr<Application> application;
+    std::unique_ptr<QWidget> mainWindow;
+    QString error;
+    try {
+        application = std::make_unique<Application>(argc, argv);
+        initialise();
+        QApplication::setApplicationDisplayName(applicationTitle());
+        mainWindow = createMainWindow();
+        mainWindow->show();
+        QApplication::exec();
+        return 0;
+    } catch (const std::exception &caught) {
+        error = QString::fromLocal8Bit(caught.what());
+    }
+    // The window that failed is never shown, whatever of it was built.
+    mainWindow.reset();
+    if (application)
+        showErrorBox(error);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(formatErrorMessage(error)));
+    return 0;
+}

@@ -1,0 +1,249 @@
+#include "app/Application.h"
+#include "app/EAbort.h"
+#include "app/ErrorBox.h"
+#include "app/StartUp.h"
+#include "wizard/MainForm.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ShownBox
+{
+    QString caption;
+    QString text;
+};
+
+// A window whose buttons fail in the ways an event handler can fail.
+class FailingWindow final : public QWidget
+{
+public:
+    FailingWindow()
+    {
+        auto *layout = new QVBoxLayout(this);
+        for (QPushButton *button : {failing, aborting, grabbing, working})
+            layout->addWidget(button);
+        connect(failing, &QPushButton::clicked, this, [this] {
+            ++failingRuns;
+            throw std::runtime_error("Disk not ready");
+        });
+        connect(aborting, &QPushButton::clicked, this, [this] {
+            ++failingRuns;
+            throw EAbort();
+        });
+        // Fails while the mouse is held down on the button and captured by the window.
+        connect(grabbing, &QPushButton::pressed, this, [this] {
+            grabMouse();
+            throw std::runtime_error("Lost the pointer");
+        });
+        connect(working, &QPushButton::clicked, this, [this] { ++workingRuns; });
+    }
+
+    QPushButton *failing = new QPushButton(u"Failing"_s);
+    QPushButton *aborting = new QPushButton(u"Aborting"_s);
+    QPushButton *grabbing = new QPushButton(u"Grabbing"_s);
+    QPushButton *working = new QPushButton(u"Working"_s);
+    int failingRuns = 0;
+    int workingRuns = 0;
+};
+
+} // namespace
+
+class TestShell final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void formatErrorMessage_data();
+    void formatErrorMessage();
+
+    void errorInHandlerIsShownAndLoopGoesOn_data();
+    void errorInHandlerIsShownAndLoopGoesOn();
+    void errorCancelsMouseCaptureAndPressedButton();
+    void realBoxIsModalStopBoxWithOneButton();
+    void wizardStaysUsableAfterError();
+
+private:
+    QList<ShownBox> m_boxes;
+    ErrorBoxPresenter m_previous;
+};
+
+void TestShell::init()
+{
+    m_boxes.clear();
+    m_previous = setErrorBoxPresenter([this](const QString &caption, const QString &text) {
+        m_boxes.append({caption, text});
+    });
+}
+
+void TestShell::cleanup()
+{
+    setErrorBoxPresenter(m_previous);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestShell::formatErrorMessage_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ends in a letter") << u"File not found"_s << u"File not found."_s;
+    QTest::newRow("ends in a digit") << u"Error 42"_s << u"Error 42."_s;
+    QTest::newRow("ends in a colon") << u"Reason:"_s << u"Reason:."_s;
+    QTest::newRow("ends in a question mark") << u"Why?"_s << u"Why?."_s;
+    QTest::newRow("ends in a slash, code 47") << u"a/"_s << u"a/."_s;
+    QTest::newRow("ends in a non-ASCII letter") << u"Fehler ü"_s << u"Fehler ü."_s;
+    QTest::newRow("ends in a full stop") << u"Done."_s << u"Done."_s;
+    QTest::newRow("ends in a space") << u"Trailing "_s << u"Trailing "_s;
+    QTest::newRow("ends in a closing parenthesis") << u"Failed (3)"_s << u"Failed (3)"_s;
+    QTest::newRow("ends in an exclamation mark") << u"Stop!"_s << u"Stop!"_s;
+    QTest::newRow("ends in a hyphen") << u"Half-"_s << u"Half-"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestShell::formatErrorMessage()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(::formatErrorMessage(message), shown);
+}
+
+void TestShell::errorInHandlerIsShownAndLoopGoesOn_data()
+{
+    QTest::addColumn<bool>("abort");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("error") << false << QStringList {u"Disk not ready."_s};
+    QTest::newRow("silent abort") << true << QStringList();
+}
+
+void TestShell::errorInHandlerIsShownAndLoopGoesOn()
+{
+    QFETCH(bool, abort);
+    QFETCH(QStringList, texts);
+    FailingWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QPushButton *button = abort ? window.aborting : window.failing;
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(window.failingRuns, 1);
+    QStringList shownTexts;
+    for (const ShownBox &box : std::as_const(m_boxes)) {
+        QCOMPARE(box.caption, applicationTitle());
+        shownTexts << box.text;
+    }
+    QCOMPARE(shownTexts, texts);
+    QVERIFY(!button->isDown());
+
+    // The same handler fails again, and other handlers run as before.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(window.failingRuns, 2);
+    QCOMPARE(m_boxes.size(), 2 * texts.size());
+    QTest::mouseClick(window.working, Qt::LeftButton);
+    QCOMPARE(window.workingRuns, 1);
+}
+
+void TestShell::errorCancelsMouseCaptureAndPressedButton()
+{
+    FailingWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mousePress(window.grabbing, Qt::LeftButton);
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.front().text, u"Lost the pointer."_s);
+    QCOMPARE(QWidget::mouseGrabber(), nullptr);
+    QVERIFY(!window.grabbing->isDown());
+
+    // The release that follows the failed press clicks nothing.
+    QTest::mouseRelease(window.grabbing, Qt::LeftButton);
+    QCOMPARE(m_boxes.size(), 1);
+    QTest::mouseClick(window.working, Qt::LeftButton);
+    QCOMPARE(window.workingRuns, 1);
+}
+
+void TestShell::realBoxIsModalStopBoxWithOneButton()
+{
+    setErrorBoxPresenter(presentErrorBox);
+    FailingWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    bool answered = false;
+    QTimer::singleShot(0, this, [&answered] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), applicationTitle());
+        QCOMPARE(box->text(), u"Disk not ready."_s);
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        QCOMPARE(box->buttons().size(), 1);
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(window.failing, Qt::LeftButton);
+
+    QVERIFY(answered);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(window.working, Qt::LeftButton);
+    QCOMPARE(window.workingRuns, 1);
+}
+
+void TestShell::wizardStaysUsableAfterError()
+{
+    auto form = std::make_unique<TForm1>();
+    auto *next = form->findChild<QPushButton *>(u"Button2"_s);
+    auto *quality = form->findChild<QComboBox *>(u"QualityCombo"_s);
+    if (!next || !quality)
+        QSKIP("The wizard window has no Next button and quality list yet");
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    // Fails after the wizard's own Next handler has run.
+    auto failure = connect(next, &QPushButton::clicked, this,
+                           [] { throw std::runtime_error("Injected failure"); });
+    QTest::mouseClick(next, Qt::LeftButton);
+    disconnect(failure);
+
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.front().text, u"Injected failure."_s);
+    // What the handler did before the error stays done: the Quality page is on show.
+    QTRY_VERIFY(quality->isVisible());
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!next->isDown());
+
+    quality->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTRY_VERIFY(next->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QTRY_VERIFY(!quality->isVisible());
+    QCOMPARE(m_boxes.size(), 1);
+}
+
+int main(int argc, char *argv[])
+{
+    Application application(argc, argv);
+    QApplication::setApplicationDisplayName(applicationTitle());
+    TestShell test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_shell.moc"

@@ -1,0 +1,47 @@
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestStartUp final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endsWithExitCodeZero_data();
+    void endsWithExitCodeZero();
+};
+
+void TestStartUp::endsWithExitCodeZero_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("expected");
+    const QString initialised
+            = u"version: 1.0.0.19, desktop file: org.keldmark.RatingCalculator, icon sizes: 4"_s;
+    QTest::newRow("window closed")
+            << u"normal"_s << QStringList {initialised, u"window shown: 1"_s, u"returned"_s};
+    QTest::newRow("window creation fails")
+            << u"failing"_s
+            << QStringList {initialised, u"box caption: Keldmark's Rating Calculator"_s,
+                            u"box text: The window's layout is damaged."_s,
+                            u"box critical: 1, buttons: 1, other windows shown: 0"_s,
+                            u"returned"_s};
+}
+
+void TestStartUp::endsWithExitCodeZero()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, expected);
+    QProcess probe;
+    probe.start(QStringLiteral(STARTUP_PROBE), {mode});
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(probe.readAllStandardOutput())
+                                      .split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines, expected);
+}
+
+QTEST_GUILESS_MAIN(TestStartUp)
+
+#include "tst_startup.moc"
