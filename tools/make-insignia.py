@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Draws the unit insignia shown on every page: a shield with a star over a chevron.
 
-Writes resources/insignia.bmp, a 105 x 104 bitmap with a 256-colour palette. Its background is
+Writes insignia.bmp into the folder given (default: resources/), a 105 x 104 bitmap with a 256-colour palette. Its background is
 palette entry 0, red 4, green 4, blue 4; the window leaves pixels of that colour unpainted.
 """
 import math
 import pathlib
 import struct
+import sys
 
 WIDTH, HEIGHT = 105, 104
 CX = 52.0
@@ -90,4 +91,6 @@ def write_bmp(path):
 
 
 if __name__ == "__main__":
-    write_bmp(pathlib.Path(__file__).resolve().parent.parent / "resources" / "insignia.bmp")
+    folder = (pathlib.Path(sys.argv[1]) if len(sys.argv) > 1
+              else pathlib.Path(__file__).resolve().parent.parent / "resources")
+    write_bmp(folder / "insignia.bmp")
