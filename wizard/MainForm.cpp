@@ -14,6 +14,9 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -350,41 +353,32 @@ void TForm1::UpdateButtons()
         CopyrightLine->show();
     }
 
-    const QString next = u"&Next>"_s;
-    bool nextEnabled = true;
-    if (page == TabSheet1) {
-        setButtonEnabled(Button1, false);
-        Button2->setText(next);
-    } else if (page == TabSheet2) {
-        setButtonEnabled(Button1, true);
-        Button2->setText(next);
-        nextEnabled = QualityCombo->currentIndex() >= 0;
-    } else if (page == TabSheet3) {
-        setButtonEnabled(Button1, true);
-        Button2->setText(next);
-        nextEnabled = CommandSpinEdit->value() > 0;
-    } else if (page == TabSheet4) {
-        setButtonEnabled(Button1, true);
-        Button2->setText(next);
-        nextEnabled = SuccessSpinEdit->value() >= 0 || FailedSpinEdit->value() >= 0
+    // The first page that matches gives the row; only the result page matches none.
+    const QWidget *const rows[]
+            = {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7};
+    const auto row = std::find(std::begin(rows), std::end(rows), page) - std::begin(rows);
+    const bool resultPage = row == std::ssize(rows);
+
+    setButtonEnabled(Button1, row != 0);
+    Button2->setText(resultPage ? u"Finished"_s : u"&Next>"_s);
+    setButtonEnabled(Button2, resultPage || pageAccepted(row));
+}
+
+// The alternatives are tried from left to right; the inputs after the first that holds are not
+// read.
+bool TForm1::pageAccepted(qsizetype row) const
+{
+    switch (row) {
+    case 1: return QualityCombo->currentIndex() >= 0;
+    case 2: return CommandSpinEdit->value() > 0;
+    case 3:
+        return SuccessSpinEdit->value() >= 0 || FailedSpinEdit->value() >= 0
                 || BreachSpinEdit->value() >= 0;
-    } else if (page == TabSheet5) {
-        setButtonEnabled(Button1, true);
-        Button2->setText(next);
-        nextEnabled = DropShipSpinEdit->value() >= 0 || JumpShipCheckBox->isChecked();
-    } else if (page == TabSheet6) {
-        setButtonEnabled(Button1, true);
-        Button2->setText(next);
-        nextEnabled = TechSpinEdit->value() >= 0;
-    } else if (page == TabSheet7) {
-        setButtonEnabled(Button1, true);
-        Button2->setText(next);
-        nextEnabled = SupportSpinEdit->value() >= 0;
-    } else {
-        setButtonEnabled(Button1, true);
-        Button2->setText(u"Finished"_s);
+    case 4: return DropShipSpinEdit->value() >= 0 || JumpShipCheckBox->isChecked();
+    case 5: return TechSpinEdit->value() >= 0;
+    case 6: return SupportSpinEdit->value() >= 0;
+    default: return true;
     }
-    setButtonEnabled(Button2, nextEnabled);
 }
 
 void TForm1::setButtonEnabled(QPushButton *button, bool enabled)

@@ -91,6 +91,7 @@ private:
     void connectEvents();
     void UpdateButtons();
     void CalculateRating();
+    bool pageAccepted(qsizetype row) const;
     void setButtonEnabled(QPushButton *button, bool enabled);
 
     int PageIndex = 0;
