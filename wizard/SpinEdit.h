@@ -2,7 +2,9 @@
 
 #include <QLineEdit>
 
-// A one-line field for whole numbers whose text is its only state.
+// A one-line field for whole numbers whose text is its only state. Its value is read from the
+// text on every read; the text is brought into the range only by a step or when the field
+// loses the focus, so a value read while the user is still typing can lie outside it.
 class SpinEdit final : public QLineEdit
 {
     Q_OBJECT
@@ -24,13 +26,43 @@ public:
 
     // Read from the text on every call; never changes the text.
     double value() const;
+    // The number a text stands for, or the minimum when it is not a 32-bit decimal whole number.
+    static double readValue(const QString &text, double minimum);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     // Fires once for every change of the text.
     void changed();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
+    class StepButton;
+
+    void step(int direction);
+    void writeNumber(double number);
+    void onTextChanged(const QString &text);
+    void stepButtonPressed(int direction);
+    int lineHeight() const;
+    void updateGeometryFromFont();
+    void placeStepButton();
+
     double m_minValue = 0;
     double m_maxValue = 0;
     double m_increment = 1;
+    // The text the last change signal was sent for: QLineEdit also reports a change when a
+    // selection is replaced by the same text, which is no change of the text.
+    QString m_announcedText;
+    // The focus came with a mouse press that has not been handled yet; a press on the step
+    // button then selects all, a press into the text does not.
+    bool m_focusFromPress = false;
+    StepButton *m_stepButton = nullptr;
 };

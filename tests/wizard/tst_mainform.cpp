@@ -1,0 +1,1101 @@
+#include "rating/Rating.h"
+#include "wizard/MainForm.h"
+#include "wizard/PageControl.h"
+#include "wizard/SpinEdit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void initialState();
+    void windowFrame();
+    void layout_data();
+    void layout();
+    void fonts();
+    void textsFit_data();
+    void textsFit();
+    void insignia();
+    void pictureAndNoticeFollowThePage();
+    void buddies();
+
+    void keyboardRoad();
+    void mouseRoad();
+    void acceptanceRules_data();
+    void acceptanceRules();
+    void pageChangeFocus_data();
+    void pageChangeFocus();
+    void clampRunsWhileTheOldPageShows();
+    void supportValueAtNext_data();
+    void supportValueAtNext();
+    void disabledFocusedNext();
+    void keys_data();
+    void keys();
+    void openQualityListTakesEnterAndEscape();
+    void ctrlTabChangesNothing_data();
+    void ctrlTabChangesNothing();
+    void resultPageKeys();
+    void backAndNextRecompute();
+
+    void randomActionsKeepInvariants();
+
+private:
+    template<typename T = QWidget> T *control(const QString &name) const;
+    QWidget *widget(const QString &name) const;
+    QWidget *focused() const;
+    void press(const QString &keys);
+    void type(const QString &text);
+    void fill(SpinEdit *field, const QString &text);
+    void chooseQuality(int index);
+    void chooseFromOpenList(int index, QPoint openedAt);
+    void goToPage(int page, bool acceptable = true);
+    RatingInputs inputs() const;
+    bool nextRuleHolds() const;
+    QString brokenInvariant(const std::optional<RatingResult> &expected) const;
+    int pageIndex() const { return m_form->PageIndex; }
+
+    TForm1 *m_form = nullptr;
+};
+
+template<typename T> T *TestMainForm::control(const QString &name) const
+{
+    T *found = m_form->findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s of the expected kind", qPrintable(name));
+    return found;
+}
+
+// "window" names the window itself; every other name is a control's object name.
+QWidget *TestMainForm::widget(const QString &name) const
+{
+    return name == u"window"_s ? m_form : control(name);
+}
+
+QWidget *TestMainForm::focused() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus : m_form;
+}
+
+void TestMainForm::press(const QString &keys)
+{
+    const QKeyCombination combination = QKeySequence::fromString(keys)[0];
+    QTest::keyClick(focused(), combination.key(), combination.keyboardModifiers());
+}
+
+void TestMainForm::type(const QString &text)
+{
+    QTest::keyClicks(focused(), text);
+}
+
+// Replaces a visible field's text as a user does: focus it, select everything, type.
+void TestMainForm::fill(SpinEdit *field, const QString &text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    if (text.isEmpty())
+        press(u"Backspace"_s);
+    else
+        type(text);
+}
+
+void TestMainForm::chooseQuality(int index)
+{
+    m_form->QualityCombo->setFocus(Qt::TabFocusReason);
+    while (m_form->QualityCombo->currentIndex() < index)
+        press(u"Down"_s);
+    while (m_form->QualityCombo->currentIndex() > index)
+        press(u"Up"_s);
+}
+
+void TestMainForm::chooseFromOpenList(int index, QPoint openedAt)
+{
+    QAbstractItemView *list = m_form->QualityCombo->view();
+    // The list opens with the chosen item over the box, so a click where the opening click was
+    // would count as a double click: click the item on the side away from it.
+    const int y = list->visualRect(list->model()->index(index, 0)).center().y();
+    const int width = list->viewport()->width();
+    const QPoint left(width / 4, y);
+    const QPoint right(width * 3 / 4, y);
+    const auto distance = [&](QPoint p) {
+        return (list->viewport()->mapToGlobal(p) - openedAt).manhattanLength();
+    };
+    const QPoint at = distance(left) > distance(right) ? left : right;
+    // The list ignores a release that follows its opening press too closely unless the mouse
+    // has moved.
+    QTest::mouseMove(list->viewport(), at + QPoint(0, 12));
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_VERIFY(!list->isVisible());
+}
+
+// From a fresh window, walks forward with the least input each page accepts, and gives that
+// input on the last page too when it is to be acceptable.
+void TestMainForm::goToPage(int page, bool acceptable)
+{
+    for (;;) {
+        if (pageIndex() == page && !acceptable)
+            break;
+        if (pageIndex() == 1 && m_form->QualityCombo->currentIndex() < 0)
+            chooseQuality(0);
+        if (pageIndex() == 2 && m_form->CommandSpinEdit->value() <= 0)
+            fill(m_form->CommandSpinEdit, u"1"_s);
+        if (pageIndex() == page)
+            break;
+        m_form->Button2->click();
+    }
+    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(page));
+}
+
+RatingInputs TestMainForm::inputs() const
+{
+    RatingInputs in;
+    in.QualityIndex = m_form->QualityCombo->currentIndex();
+    in.CommandValue = int32_t(m_form->CommandSpinEdit->value());
+    in.SuccessCount = int32_t(m_form->SuccessSpinEdit->value());
+    in.FailedCount = int32_t(m_form->FailedSpinEdit->value());
+    in.BreachCount = int32_t(m_form->BreachSpinEdit->value());
+    in.OwnsJumpShips = m_form->JumpShipCheckBox->isChecked();
+    in.DropShipPercent = int32_t(m_form->DropShipSpinEdit->value());
+    in.TechPercent = int32_t(m_form->TechSpinEdit->value());
+    in.SupportPercent = int32_t(m_form->SupportSpinEdit->value());
+    return in;
+}
+
+bool TestMainForm::nextRuleHolds() const
+{
+    const TForm1 &f = *m_form;
+    switch (f.PageControl1->activePage()->objectName().back().digitValue()) {
+    case 2: return f.QualityCombo->currentIndex() >= 0;
+    case 3: return f.CommandSpinEdit->value() > 0;
+    case 4:
+        return f.SuccessSpinEdit->value() >= 0 || f.FailedSpinEdit->value() >= 0
+                || f.BreachSpinEdit->value() >= 0;
+    case 5: return f.DropShipSpinEdit->value() >= 0 || f.JumpShipCheckBox->isChecked();
+    case 6: return f.TechSpinEdit->value() >= 0;
+    case 7: return f.SupportSpinEdit->value() >= 0;
+    default: return true;
+    }
+}
+
+// Empty while the window's state agrees with the navigation's rules.
+QString TestMainForm::brokenInvariant(const std::optional<RatingResult> &expected) const
+{
+    const TForm1 &f = *m_form;
+    QWidget *page = f.PageControl1->activePage();
+    if (pageIndex() < 0 || pageIndex() > 7 || page != f.PageControl1->page(pageIndex()))
+        return u"PageIndex %1 is not the page on show, %2"_s.arg(pageIndex())
+                .arg(page->objectName());
+    for (int i = 0; i < 8; ++i) {
+        if (f.PageControl1->page(i)->isVisible() != (i == pageIndex()))
+            return u"page %1 visible while page %2 is active"_s.arg(i).arg(pageIndex());
+    }
+    if (f.Button1->isEnabled() != (pageIndex() != 0))
+        return u"Back's state on page %1"_s.arg(pageIndex());
+    if (f.Button2->text() != (pageIndex() == 7 ? u"Finished"_s : u"&Next>"_s))
+        return u"Next's caption %1 on page %2"_s.arg(f.Button2->text()).arg(pageIndex());
+    if (f.Button2->isEnabled() != nextRuleHolds())
+        return u"Next's state on page %1"_s.arg(pageIndex());
+    if (f.Image1->parentWidget() != page || f.CopyrightLine->parentWidget() != page
+        || !f.Image1->isVisible() || !f.CopyrightLine->isVisible())
+        return u"picture or notice not on page %1"_s.arg(pageIndex());
+    if (pageIndex() == 7) {
+        if (!expected)
+            return u"result page reached without Next on the Support page"_s;
+        if (f.NumberValue->text() != QString::fromStdString(expected->NumberText)
+            || f.LetterValue->text() != QString::fromStdString(expected->LetterText))
+            return u"result texts %1 / %2, expected %3 / %4"_s.arg(
+                    f.NumberValue->text(), f.LetterValue->text(),
+                    QString::fromStdString(expected->NumberText),
+                    QString::fromStdString(expected->LetterText));
+    }
+    QWidget *focus = f.focusWidget();
+    if (focus && (!focus->isVisible() || !focus->isEnabled()))
+        return u"focus on hidden or disabled %1"_s.arg(focus->objectName());
+    return {};
+}
+
+namespace {
+QtMessageHandler testLogHandler = nullptr;
+
+// The offscreen platform warns on every popup it cannot raise or give the keyboard to; in the
+// randomised run that noise would use up Qt Test's warning limit and hide the real messages.
+void dropOffscreenPopupNoise(QtMsgType type, const QMessageLogContext &context,
+                             const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(u"This plugin does not support"_s))
+        return;
+    testLogHandler(type, context, message);
+}
+} // namespace
+
+void TestMainForm::initTestCase()
+{
+    testLogHandler = qInstallMessageHandler(dropOffscreenPopupNoise);
+}
+
+void TestMainForm::init()
+{
+    m_form = new TForm1;
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+void TestMainForm::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TestMainForm::initialState()
+{
+    const TForm1 &f = *m_form;
+    QCOMPARE(pageIndex(), 0);
+    QCOMPARE(f.PageControl1->pageCount(), 8);
+    QCOMPARE(f.PageControl1->activePage(), f.TabSheet1);
+    for (int i = 1; i < 8; ++i)
+        QVERIFY(!f.PageControl1->page(i)->isVisible());
+    QVERIFY(!f.Button1->isEnabled());
+    QVERIFY(f.Button2->isEnabled());
+    QVERIFY(f.Button2->isDefault());
+    QCOMPARE(f.Button1->text(), u"<&Back"_s);
+    QCOMPARE(f.Button2->text(), u"&Next>"_s);
+    QCOMPARE(f.Button3->text(), u"Cancel"_s);
+    QVERIFY(f.Button3->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), f.Button2);
+
+    QCOMPARE(f.QualityCombo->currentIndex(), -1);
+    QCOMPARE(f.QualityCombo->currentText(), QString());
+    QVERIFY(!f.QualityCombo->isEditable());
+    const QStringList levels {u"Green"_s, u"Regular"_s, u"Veteran"_s, u"Elite"_s};
+    QCOMPARE(f.QualityCombo->count(), levels.size());
+    for (int i = 0; i < levels.size(); ++i)
+        QCOMPARE(f.QualityCombo->itemText(i), levels.at(i));
+    QVERIFY(!f.JumpShipCheckBox->isChecked());
+    QCOMPARE(f.JumpShipCheckBox->text(), u"Unit owns any JumpShips or WarShips"_s);
+    QCOMPARE(f.NumberValue->text(), u"NumberValue"_s);
+    QCOMPARE(f.LetterValue->text(), u"LetterValue"_s);
+
+    const QList<SpinEdit *> counts {f.CommandSpinEdit, f.SuccessSpinEdit, f.FailedSpinEdit,
+                                    f.BreachSpinEdit};
+    const QList<SpinEdit *> percentages {f.DropShipSpinEdit, f.TechSpinEdit, f.SupportSpinEdit};
+    for (SpinEdit *field : counts + percentages) {
+        QCOMPARE(field->text(), u"0"_s);
+        QCOMPARE(field->minValue(), 0.0);
+        QCOMPARE(field->maxValue(), counts.contains(field) ? 32000.0 : 100.0);
+        QCOMPARE(field->increment(), 1.0);
+        QVERIFY(field->alignment() & Qt::AlignLeft);
+    }
+}
+
+void TestMainForm::windowFrame()
+{
+    QCOMPARE(m_form->size(), QSize(465, 390));
+    QCOMPARE(m_form->minimumSize(), QSize(465, 390));
+    QCOMPARE(m_form->maximumSize(), QSize(465, 390));
+    QCOMPARE(m_form->windowTitle(), u"Keldmark's Rating Calculator"_s);
+    const Qt::WindowFlags flags = m_form->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+
+    const QPoint screenCentre = m_form->screen()->availableGeometry().center();
+    const QPoint windowCentre = m_form->frameGeometry().center();
+    QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
+             qPrintable(u"window centre %1,%2"_s.arg(windowCentre.x()).arg(windowCentre.y())));
+
+    QCOMPARE(m_form->backgroundRole(), QPalette::Button);
+    QVERIFY(m_form->autoFillBackground());
+    QCOMPARE(m_form->Panel1->frameShape(), QFrame::Panel);
+    QCOMPARE(m_form->Panel1->frameShadow(), QFrame::Raised);
+    QCOMPARE(m_form->Panel1->lineWidth(), 1);
+}
+
+void TestMainForm::layout_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("sizedToText");
+
+    const auto row
+            = [](const char *name, const char *parent, QRect geometry, bool sizedToText = false) {
+                  QTest::newRow(name) << QString::fromLatin1(parent) << geometry << sizedToText;
+              };
+    row("Panel1", "", {0, 345, 465, 45});
+    row("PageControl1", "", {0, 0, 465, 345});
+    for (const char *page : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5",
+                             "TabSheet6", "TabSheet7", "TabSheet8"})
+        row(page, "PageControl1", {0, 0, 465, 345});
+    row("Button1", "Panel1", {174, 10, 75, 25});
+    row("Button2", "Panel1", {254, 10, 75, 25});
+    row("Button3", "Panel1", {368, 10, 75, 25});
+    row("Image1", "TabSheet1", {10, 15, 105, 104});
+    row("Label1", "TabSheet1", {145, 15, 232, 24}, true);
+    row("Label2", "TabSheet1", {145, 48, 290, 57});
+    row("Label3", "TabSheet1", {145, 112, 290, 73});
+    row("CopyrightLine", "TabSheet1", {145, 304, 275, 13});
+    row("Label4", "TabSheet2", {145, 15, 111, 24}, true);
+    row("Label5", "TabSheet2", {145, 48, 290, 97});
+    row("Label6", "TabSheet2", {145, 152, 290, 49});
+    row("Label7", "TabSheet2", {145, 208, 290, 13});
+    row("QualityCombo", "TabSheet2", {192, 232, 145, 21});
+    row("Label8", "TabSheet3", {145, 15, 290, 25});
+    row("Label9", "TabSheet3", {145, 48, 290, 57});
+    row("Label10", "TabSheet3", {145, 112, 290, 25});
+    row("Label11", "TabSheet3", {145, 160, 150, 13}, true);
+    row("CommandSpinEdit", "TabSheet3", {144, 176, 153, 21});
+    row("Label12", "TabSheet4", {145, 15, 290, 25});
+    row("Label14", "TabSheet4", {145, 48, 290, 97});
+    row("Label15", "TabSheet4", {145, 144, 290, 89});
+    row("Label13", "TabSheet4", {145, 244, 112, 13}, true);
+    row("Label16", "TabSheet4", {145, 266, 71, 13}, true);
+    row("Label17", "TabSheet4", {145, 290, 100, 13}, true);
+    row("SuccessSpinEdit", "TabSheet4", {272, 240, 121, 21});
+    row("FailedSpinEdit", "TabSheet4", {272, 262, 121, 21});
+    row("BreachSpinEdit", "TabSheet4", {272, 286, 121, 21});
+    row("Label18", "TabSheet5", {145, 15, 290, 25});
+    row("Label22", "TabSheet5", {145, 48, 290, 57});
+    row("Label23", "TabSheet5", {145, 144, 146, 13}, true);
+    row("DropShipSpinEdit", "TabSheet5", {144, 160, 121, 21});
+    row("JumpShipCheckBox", "TabSheet5", {145, 192, 290, 17});
+    row("Label19", "TabSheet6", {145, 15, 290, 25});
+    row("Label24", "TabSheet6", {145, 48, 290, 57});
+    row("Label25", "TabSheet6", {145, 104, 290, 41});
+    row("Label26", "TabSheet6", {145, 176, 290, 13});
+    row("TechSpinEdit", "TabSheet6", {152, 192, 121, 21});
+    row("Label20", "TabSheet7", {145, 15, 290, 25});
+    row("Label27", "TabSheet7", {145, 48, 290, 57});
+    row("Label28", "TabSheet7", {145, 128, 290, 13});
+    row("SupportSpinEdit", "TabSheet7", {152, 144, 121, 21});
+    row("Label21", "TabSheet8", {145, 15, 290, 25});
+    row("Label29", "TabSheet8", {145, 48, 290, 33});
+    row("NumberValue", "TabSheet8", {145, 96, 290, 13});
+    row("LetterValue", "TabSheet8", {145, 120, 290, 13});
+}
+
+void TestMainForm::layout()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, sizedToText);
+
+    QWidget *w = control(QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(w->parentWidget(), parent.isEmpty() ? m_form : control(parent));
+    QCOMPARE(w->pos(), geometry.topLeft());
+    if (sizedToText) {
+        QCOMPARE(w->size(), w->sizeHint());
+        QVERIFY(w->geometry().right() < 465);
+    } else if (qobject_cast<SpinEdit *>(w)) {
+        // A numeric field takes the one-line height of its font whatever the layout stores.
+        QCOMPARE(w->width(), geometry.width());
+        QCOMPARE(w->height(), w->sizeHint().height());
+    } else {
+        QCOMPARE(w->size(), geometry.size());
+    }
+}
+
+void TestMainForm::fonts()
+{
+    const QString family = QFontInfo(m_form->font()).family();
+    QVERIFY2(family == u"MS Sans Serif"_s || family == u"Liberation Sans"_s, qPrintable(family));
+    const QStringList headings {u"Label1"_s,  u"Label4"_s,  u"Label8"_s,  u"Label12"_s,
+                                u"Label18"_s, u"Label19"_s, u"Label20"_s, u"Label21"_s};
+    const QList<QWidget *> widgets = m_form->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (w->objectName().isEmpty())
+            continue;
+        const int expected = headings.contains(w->objectName()) ? 20 : 11;
+        QVERIFY2(w->font().pixelSize() == expected, qPrintable(w->objectName()));
+        QCOMPARE(QFontInfo(w->font()).family(), family);
+    }
+}
+
+void TestMainForm::textsFit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+
+    for (const char *name : {"Label2",  "Label3",  "CopyrightLine", "Label5",  "Label6",  "Label7",
+                             "Label8",  "Label9",  "Label10",       "Label12", "Label14", "Label15",
+                             "Label18", "Label22", "Label19",       "Label24", "Label25", "Label26",
+                             "Label20", "Label27", "Label28",       "Label21", "Label29"})
+        QTest::newRow(name) << QString::fromLatin1(name) << QString();
+    // The widest texts the result labels can be given.
+    QTest::newRow("NumberValue lowest total")
+            << u"NumberValue"_s << u"Numeric Representation: -1119995"_s;
+    QTest::newRow("NumberValue widest total")
+            << u"NumberValue"_s << u"Numeric Representation: -2147483648"_s;
+    QTest::newRow("LetterValue") << u"LetterValue"_s << u"Keldmark's Rating: B"_s;
+}
+
+void TestMainForm::textsFit()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+
+    auto *label = control<QLabel>(name);
+    if (text.isEmpty())
+        text = label->text();
+    QVERIFY(!text.isEmpty());
+    const int flags
+            = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const QRect box(QPoint(0, 0), label->size());
+    const QRect needed = QFontMetrics(label->font()).boundingRect(box, flags, text);
+    QVERIFY2(needed.width() <= box.width() && needed.height() <= box.height(),
+             qPrintable(u"needs %1 x %2 in %3 x %4"_s.arg(needed.width())
+                                .arg(needed.height())
+                                .arg(box.width())
+                                .arg(box.height())));
+    QVERIFY(needed.left() >= 0 && needed.top() >= 0);
+}
+
+void TestMainForm::insignia()
+{
+    const QImage source(u":/insignia.bmp"_s);
+    QCOMPARE(source.size(), QSize(105, 104));
+    QCOMPARE(source.format(), QImage::Format_Indexed8);
+    QCOMPARE(source.colorCount(), 256);
+    const QRgb background = source.pixel(0, source.height() - 1);
+    QCOMPARE(background, qRgb(4, 4, 4));
+
+    QCOMPARE(m_form->Image1->pixmap().size(), QSize(105, 104));
+    // Background pixels show the page through; the rest show the picture.
+    const QImage shown = m_form->grab().toImage();
+    const QPoint origin = m_form->Image1->mapTo(m_form, QPoint(0, 0));
+    const QRgb face = m_form->palette().color(QPalette::Button).rgb();
+    int painted = 0;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            const QRgb onScreen = shown.pixel(origin + QPoint(x, y));
+            if (source.pixel(x, y) == background) {
+                QCOMPARE(onScreen, face);
+            } else {
+                QCOMPARE(onScreen, source.pixel(x, y));
+                ++painted;
+            }
+        }
+    }
+    QVERIFY(painted > 2000);
+}
+
+void TestMainForm::pictureAndNoticeFollowThePage()
+{
+    const QRect picture = m_form->Image1->geometry();
+    const QRect notice = m_form->CopyrightLine->geometry();
+    goToPage(0);
+    for (int step = 1; step <= 14; ++step) {
+        if (step <= 7)
+            goToPage(step);
+        else
+            m_form->Button1->click();
+        QWidget *page = m_form->PageControl1->activePage();
+        QCOMPARE(m_form->Image1->parentWidget(), page);
+        QCOMPARE(m_form->CopyrightLine->parentWidget(), page);
+        QVERIFY(m_form->Image1->isVisible() && m_form->CopyrightLine->isVisible());
+        QCOMPARE(m_form->Image1->geometry(), picture);
+        QCOMPARE(m_form->CopyrightLine->geometry(), notice);
+    }
+    QCOMPARE(pageIndex(), 0);
+    QCOMPARE(m_form->findChildren<QLabel *>(u"Image1"_s).size(), 1);
+    QCOMPARE(m_form->CopyrightLine->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+void TestMainForm::buddies()
+{
+    const QList<std::pair<QString, QString>> pairs {
+            {u"Label7"_s, u"QualityCombo"_s},     {u"Label11"_s, u"CommandSpinEdit"_s},
+            {u"Label13"_s, u"SuccessSpinEdit"_s}, {u"Label16"_s, u"FailedSpinEdit"_s},
+            {u"Label17"_s, u"BreachSpinEdit"_s},  {u"Label23"_s, u"DropShipSpinEdit"_s},
+            {u"Label26"_s, u"TechSpinEdit"_s},    {u"Label28"_s, u"SupportSpinEdit"_s}};
+    for (const auto &[label, field] : pairs)
+        QCOMPARE(control<QLabel>(label)->buddy(), control(field));
+}
+
+void TestMainForm::keyboardRoad()
+{
+    const TForm1 &f = *m_form;
+    QTRY_COMPARE(focused(), f.Button2);
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(focused(), m_form);
+    press(u"Tab"_s); // Back
+    press(u"Tab"_s); // Cancel: Next is disabled
+    press(u"Tab"_s);
+    QCOMPARE(focused(), f.QualityCombo);
+    press(u"Down"_s);
+    press(u"Down"_s);
+    QCOMPARE(f.QualityCombo->currentText(), u"Regular"_s);
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.CommandSpinEdit);
+    type(u"12"_s);
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.SuccessSpinEdit);
+    type(u"10"_s);
+    press(u"Tab"_s);
+    type(u"1"_s);
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.JumpShipCheckBox);
+    press(u"Space"_s);
+    QVERIFY(f.JumpShipCheckBox->isChecked());
+    press(u"Tab"_s);
+    type(u"80"_s);
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.TechSpinEdit);
+    type(u"40"_s);
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.SupportSpinEdit);
+    type(u"90"_s);
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(f.NumberValue->text(), u"Numeric Representation: 107"_s);
+    QCOMPARE(f.LetterValue->text(), u"Keldmark's Rating: B"_s);
+    QCOMPARE(f.Button2->text(), u"Finished"_s);
+    press(u"Return"_s);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(pageIndex(), 7);
+}
+
+void TestMainForm::mouseRoad()
+{
+    const TForm1 &f = *m_form;
+    const auto click = [](QWidget *w, QPoint at = {}) {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    // Double-clicking the text selects it, so the digits typed next replace it.
+    const auto enter = [this](SpinEdit *field, const QString &digits) {
+        QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+        QCOMPARE(focused(), field);
+        type(digits);
+        QCOMPARE(field->text(), digits);
+    };
+
+    click(f.Button2);
+    QCOMPARE(pageIndex(), 1);
+    click(f.Button2);
+    QCOMPARE(pageIndex(), 1);
+    click(f.QualityCombo);
+    QAbstractItemView *list = f.QualityCombo->view();
+    QTRY_VERIFY(list->isVisible());
+    chooseFromOpenList(3, f.QualityCombo->mapToGlobal(f.QualityCombo->rect().center()));
+    QCOMPARE(f.QualityCombo->currentIndex(), 3);
+    QVERIFY(f.Button2->isEnabled());
+    click(f.Button2);
+    enter(f.CommandSpinEdit, u"20"_s);
+    click(f.Button2);
+    QCOMPARE(pageIndex(), 3);
+    enter(f.SuccessSpinEdit, u"15"_s);
+    click(f.Button2);
+    click(f.JumpShipCheckBox, QPoint(6, f.JumpShipCheckBox->height() / 2));
+    QVERIFY(f.JumpShipCheckBox->isChecked());
+    enter(f.DropShipSpinEdit, u"100"_s);
+    click(f.Button2);
+    enter(f.TechSpinEdit, u"100"_s);
+    click(f.Button2);
+    enter(f.SupportSpinEdit, u"100"_s);
+    click(f.Button2);
+    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(f.NumberValue->text(), u"Numeric Representation: 225"_s);
+    QCOMPARE(f.LetterValue->text(), u"Keldmark's Rating: A"_s);
+    click(f.Button1);
+    QCOMPARE(pageIndex(), 6);
+    click(f.Button2);
+    click(f.Button2);
+    QVERIFY(!m_form->isVisible());
+}
+
+void TestMainForm::acceptanceRules_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("nextEnabled");
+
+    QTest::newRow("welcome") << 0 << QStringList() << true;
+    QTest::newRow("quality: none chosen") << 1 << QStringList() << false;
+    QTest::newRow("quality: Green") << 1 << QStringList {u"QualityCombo=0"_s} << true;
+    QTest::newRow("quality: Elite") << 1 << QStringList {u"QualityCombo=3"_s} << true;
+    QTest::newRow("command: 0") << 2 << QStringList {u"CommandSpinEdit=0"_s} << false;
+    QTest::newRow("command: 1") << 2 << QStringList {u"CommandSpinEdit=1"_s} << true;
+    QTest::newRow("command: negative") << 2 << QStringList {u"CommandSpinEdit=-4"_s} << false;
+    QTest::newRow("command: empty reads 0") << 2 << QStringList {u"CommandSpinEdit="_s} << false;
+    QTest::newRow("command: above range") << 2 << QStringList {u"CommandSpinEdit=40000"_s} << true;
+    QTest::newRow("combat: all zero") << 3 << QStringList() << true;
+    QTest::newRow("combat: all negative")
+            << 3
+            << QStringList {u"SuccessSpinEdit=-1"_s, u"FailedSpinEdit=-1"_s, u"BreachSpinEdit=-1"_s}
+            << false;
+    QTest::newRow("combat: success negative, failed 0")
+            << 3 << QStringList {u"SuccessSpinEdit=-1"_s} << true;
+    QTest::newRow("combat: only breaches 0 or more")
+            << 3 << QStringList {u"SuccessSpinEdit=-1"_s, u"FailedSpinEdit=-2"_s} << true;
+    QTest::newRow("transport: 0") << 4 << QStringList() << true;
+    QTest::newRow("transport: negative") << 4 << QStringList {u"DropShipSpinEdit=-5"_s} << false;
+    QTest::newRow("transport: negative with JumpShips")
+            << 4 << QStringList {u"DropShipSpinEdit=-5"_s, u"JumpShipCheckBox"_s} << true;
+    QTest::newRow("transport: JumpShips set and cleared")
+            << 4
+            << QStringList {u"DropShipSpinEdit=-5"_s, u"JumpShipCheckBox"_s, u"JumpShipCheckBox"_s}
+            << false;
+    QTest::newRow("technology: 0") << 5 << QStringList {u"TechSpinEdit=0"_s} << true;
+    QTest::newRow("technology: negative") << 5 << QStringList {u"TechSpinEdit=-1"_s} << false;
+    QTest::newRow("support: 0") << 6 << QStringList {u"SupportSpinEdit=0"_s} << true;
+    QTest::newRow("support: negative") << 6 << QStringList {u"SupportSpinEdit=-1"_s} << false;
+    QTest::newRow("support: above range") << 6 << QStringList {u"SupportSpinEdit=150"_s} << true;
+    QTest::newRow("result") << 7 << QStringList() << true;
+    QTest::newRow("other page's input is ignored")
+            << 5 << QStringList {u"CommandSpinEdit=0"_s, u"SupportSpinEdit=-3"_s} << true;
+    QTest::newRow("other page's input cannot enable")
+            << 6 << QStringList {u"SupportSpinEdit=-3"_s, u"TechSpinEdit=9"_s} << false;
+}
+
+void TestMainForm::acceptanceRules()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, edits);
+    QFETCH(bool, nextEnabled);
+
+    goToPage(page, false);
+    for (const QString &edit : std::as_const(edits)) {
+        const QString name = edit.section(u'=', 0, 0);
+        const QString value = edit.section(u'=', 1);
+        if (name == u"QualityCombo"_s)
+            chooseQuality(value.toInt());
+        else if (name == u"JumpShipCheckBox"_s)
+            control<QCheckBox>(name)->click();
+        else
+            control<SpinEdit>(name)->setText(value);
+    }
+    QCOMPARE(m_form->Button2->isEnabled(), nextEnabled);
+    QCOMPARE(m_form->Button1->isEnabled(), page != 0);
+    QCOMPARE(m_form->Button2->text(), page == 7 ? u"Finished"_s : u"&Next>"_s);
+}
+
+void TestMainForm::pageChangeFocus_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("newPage");
+    QTest::addColumn<QString>("newFocus");
+
+    QTest::newRow("welcome page, Enter")
+            << 0 << u"TabSheet1"_s << u"Return"_s << 1 << u"QualityCombo"_s;
+    QTest::newRow("quality list, Enter")
+            << 1 << u"QualityCombo"_s << u"Return"_s << 2 << u"CommandSpinEdit"_s;
+    QTest::newRow("command field, Enter")
+            << 2 << u"CommandSpinEdit"_s << u"Return"_s << 3 << u"SuccessSpinEdit"_s;
+    QTest::newRow("breach field, Enter: check box comes first")
+            << 3 << u"BreachSpinEdit"_s << u"Return"_s << 4 << u"JumpShipCheckBox"_s;
+    QTest::newRow("check box, Alt+N")
+            << 4 << u"JumpShipCheckBox"_s << u"Alt+N"_s << 5 << u"TechSpinEdit"_s;
+    QTest::newRow("drop ship field, Enter")
+            << 4 << u"DropShipSpinEdit"_s << u"Return"_s << 5 << u"TechSpinEdit"_s;
+    QTest::newRow("technology field, Enter")
+            << 5 << u"TechSpinEdit"_s << u"Return"_s << 6 << u"SupportSpinEdit"_s;
+    QTest::newRow("support field, Enter: result page keeps it")
+            << 6 << u"SupportSpinEdit"_s << u"Return"_s << 7 << u"TabSheet8"_s;
+    QTest::newRow("success field, Alt+B")
+            << 3 << u"SuccessSpinEdit"_s << u"Alt+B"_s << 2 << u"CommandSpinEdit"_s;
+    QTest::newRow("result page, Alt+B")
+            << 7 << u"TabSheet8"_s << u"Alt+B"_s << 6 << u"SupportSpinEdit"_s;
+    QTest::newRow("quality page, Alt+B to the welcome page")
+            << 1 << u"QualityCombo"_s << u"Alt+B"_s << 0 << u"TabSheet1"_s;
+    QTest::newRow("focused Next keeps it") << 3 << u"Button2"_s << u"Return"_s << 4 << u"Button2"_s;
+    QTest::newRow("focused Back keeps it") << 3 << u"Button1"_s << u"Return"_s << 2 << u"Button1"_s;
+    QTest::newRow("window keeps it") << 5 << u"window"_s << u"Return"_s << 6 << u"window"_s;
+}
+
+void TestMainForm::pageChangeFocus()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(QString, keys);
+    QFETCH(int, newPage);
+    QFETCH(QString, newFocus);
+
+    goToPage(page);
+    widget(focus)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(focused(), widget(focus));
+    press(keys);
+    QTRY_COMPARE(pageIndex(), newPage);
+    QCOMPARE(focused(), widget(newFocus));
+    if (auto *field = qobject_cast<SpinEdit *>(focused()))
+        QCOMPARE(field->selectedText(), field->text());
+}
+
+void TestMainForm::clampRunsWhileTheOldPageShows()
+{
+    goToPage(2);
+    fill(m_form->CommandSpinEdit, u"40000"_s);
+    QList<QWidget *> pagesAtChange;
+    connect(m_form->CommandSpinEdit, &SpinEdit::changed, this,
+            [&] { pagesAtChange.append(m_form->PageControl1->activePage()); });
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 3);
+    QCOMPARE(m_form->CommandSpinEdit->text(), u"32000"_s);
+    QCOMPARE(pagesAtChange, QList<QWidget *> {m_form->TabSheet3});
+    // The nested update saw the Command page; the handler's own call set the new page's state.
+    QCOMPARE(m_form->Button1->isEnabled(), true);
+    QVERIFY(m_form->Button2->isEnabled());
+}
+
+void TestMainForm::supportValueAtNext_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("ratedSupport");
+
+    QTest::newRow("Enter rates what was typed") << u"Return"_s << 150;
+    QTest::newRow("Alt+N rates what was typed") << u"Alt+N"_s << 150;
+    QTest::newRow("click clamps first") << u"click"_s << 100;
+}
+
+void TestMainForm::supportValueAtNext()
+{
+    QFETCH(QString, how);
+    QFETCH(int, ratedSupport);
+
+    goToPage(6);
+    fill(m_form->SupportSpinEdit, u"150"_s);
+    RatingInputs rated = inputs();
+    QCOMPARE(rated.SupportPercent, 150);
+    if (how == u"click"_s)
+        QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    else
+        press(how);
+    QTRY_COMPARE(pageIndex(), 7);
+    rated.SupportPercent = ratedSupport;
+    QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(EvaluateRating(rated).NumberText));
+    QCOMPARE(m_form->LetterValue->text(), QString::fromStdString(EvaluateRating(rated).LetterText));
+    QCOMPARE(m_form->SupportSpinEdit->text(), u"100"_s);
+
+    // Going back and on again rates the clamped value.
+    m_form->Button1->click();
+    m_form->Button2->click();
+    rated.SupportPercent = 100;
+    QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(EvaluateRating(rated).NumberText));
+}
+
+void TestMainForm::disabledFocusedNext()
+{
+    QTRY_COMPARE(focused(), m_form->Button2);
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 1);
+    QVERIFY(!m_form->Button2->isEnabled());
+    QCOMPARE(focused(), m_form);
+
+    QSignalSpy pressed(m_form->Button2, &QPushButton::pressed);
+    press(u"Return"_s);
+    press(u"Alt+N"_s);
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    QCOMPARE(pressed.size(), 0);
+    QCOMPARE(pageIndex(), 1);
+
+    press(u"Tab"_s);
+    QCOMPARE(focused(), m_form->Button1);
+    chooseQuality(0);
+    QVERIFY(m_form->Button2->isEnabled());
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 2);
+
+    // Command 0 keeps Next disabled: Enter in the field neither advances nor edits.
+    QCOMPARE(focused(), m_form->CommandSpinEdit);
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 2);
+    QCOMPARE(m_form->CommandSpinEdit->text(), u"0"_s);
+    type(u"3"_s);
+
+    // Back lands on the welcome page, where Back is disabled under its own focus.
+    m_form->Button1->setFocus(Qt::TabFocusReason);
+    press(u"Return"_s);
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 0);
+    QCOMPARE(focused(), m_form);
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 1);
+}
+
+void TestMainForm::keys_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("Enter in a field") << 2 << u"CommandSpinEdit"_s << u"Return"_s << u"next"_s;
+    QTest::newRow("keypad Enter in a field")
+            << 2 << u"CommandSpinEdit"_s << u"Enter"_s << u"next"_s;
+    QTest::newRow("Enter in the closed list") << 1 << u"QualityCombo"_s << u"Return"_s << u"next"_s;
+    QTest::newRow("Enter on the check box")
+            << 4 << u"JumpShipCheckBox"_s << u"Return"_s << u"next"_s;
+    QTest::newRow("Enter on a page") << 3 << u"TabSheet4"_s << u"Return"_s << u"next"_s;
+    QTest::newRow("Enter on the window") << 5 << u"window"_s << u"Return"_s << u"next"_s;
+    QTest::newRow("Enter on focused Back") << 3 << u"Button1"_s << u"Return"_s << u"back"_s;
+    QTest::newRow("Enter on focused Cancel") << 3 << u"Button3"_s << u"Return"_s << u"closed"_s;
+    QTest::newRow("Shift+Enter on a page")
+            << 3 << u"TabSheet4"_s << u"Shift+Return"_s << u"nothing"_s;
+    QTest::newRow("Shift+Enter on focused Next")
+            << 3 << u"Button2"_s << u"Shift+Return"_s << u"nothing"_s;
+    QTest::newRow("Ctrl+Enter on focused Cancel")
+            << 3 << u"Button3"_s << u"Ctrl+Return"_s << u"nothing"_s;
+    QTest::newRow("Ctrl+Enter on the window")
+            << 3 << u"window"_s << u"Ctrl+Return"_s << u"nothing"_s;
+    QTest::newRow("Alt+N from a field") << 3 << u"FailedSpinEdit"_s << u"Alt+N"_s << u"next"_s;
+    QTest::newRow("Alt+B from the list") << 1 << u"QualityCombo"_s << u"Alt+B"_s << u"back"_s;
+    QTest::newRow("Alt+B on the welcome page") << 0 << u"Button2"_s << u"Alt+B"_s << u"nothing"_s;
+    for (const auto &[page, focus] : QList<std::pair<int, QString>> {{2, u"CommandSpinEdit"_s},
+                                                                     {1, u"QualityCombo"_s},
+                                                                     {4, u"JumpShipCheckBox"_s},
+                                                                     {3, u"TabSheet4"_s},
+                                                                     {5, u"window"_s},
+                                                                     {3, u"Button1"_s},
+                                                                     {0, u"Button2"_s}}) {
+        QTest::addRow("Escape from %s", qPrintable(focus))
+                << page << focus << u"Escape"_s << u"closed"_s;
+    }
+}
+
+void TestMainForm::keys()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+    QFETCH(QString, keys);
+    QFETCH(QString, outcome);
+
+    goToPage(page);
+    widget(focus)->setFocus(Qt::OtherFocusReason);
+    QSignalSpy cancelled(m_form->Button3, &QPushButton::clicked);
+    press(keys);
+    if (outcome == u"closed"_s) {
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(cancelled.size(), 1);
+        return;
+    }
+    const int expected = outcome == u"next"_s ? page + 1 : outcome == u"back"_s ? page - 1 : page;
+    QTRY_COMPARE(pageIndex(), expected);
+    QVERIFY(m_form->isVisible());
+    if (auto *field = qobject_cast<SpinEdit *>(widget(focus)))
+        QVERIFY(!field->text().contains(u'\n'));
+}
+
+void TestMainForm::openQualityListTakesEnterAndEscape()
+{
+    goToPage(1, false);
+    QComboBox *combo = m_form->QualityCombo;
+    combo->setFocus(Qt::TabFocusReason);
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    press(u"Escape"_s);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(combo->currentIndex(), -1);
+
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    press(u"Down"_s);
+    press(u"Return"_s);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(focused(), combo);
+    QVERIFY(combo->currentIndex() >= 0);
+    QVERIFY(m_form->Button2->isEnabled());
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 2);
+}
+
+void TestMainForm::ctrlTabChangesNothing_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("list") << 1 << u"QualityCombo"_s;
+    QTest::newRow("field") << 2 << u"CommandSpinEdit"_s;
+    QTest::newRow("check box") << 4 << u"JumpShipCheckBox"_s;
+    QTest::newRow("page") << 5 << u"TabSheet6"_s;
+    QTest::newRow("button") << 3 << u"Button2"_s;
+    QTest::newRow("window") << 7 << u"window"_s;
+}
+
+void TestMainForm::ctrlTabChangesNothing()
+{
+    QFETCH(int, page);
+    QFETCH(QString, focus);
+
+    goToPage(page);
+    widget(focus)->setFocus(Qt::OtherFocusReason);
+    for (const QString &keys : {u"Ctrl+Tab"_s, u"Ctrl+Shift+Backtab"_s, u"Ctrl+Shift+Tab"_s}) {
+        press(keys);
+        QCOMPARE(pageIndex(), page);
+        QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(page));
+        QCOMPARE(focused(), widget(focus));
+    }
+}
+
+void TestMainForm::resultPageKeys()
+{
+    goToPage(7);
+    m_form->TabSheet8->setFocus(Qt::OtherFocusReason);
+    QSignalSpy pressed(m_form->Button2, &QPushButton::pressed);
+    press(u"Alt+N"_s);
+    QCOMPARE(pressed.size(), 0);
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(pageIndex(), 7);
+    // Next's own click on the result page ends the wizard without computing again.
+    const QString number = m_form->NumberValue->text();
+    m_form->SupportSpinEdit->setText(u"99"_s);
+    press(u"Return"_s);
+    QVERIFY(!m_form->isVisible());
+    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(m_form->NumberValue->text(), number);
+}
+
+void TestMainForm::backAndNextRecompute()
+{
+    goToPage(6);
+    fill(m_form->SupportSpinEdit, u"70"_s);
+    press(u"Return"_s);
+    QCOMPARE(m_form->NumberValue->text(), u"Numeric Representation: 11"_s);
+    QCOMPARE(m_form->LetterValue->text(), u"Keldmark's Rating: D"_s);
+
+    for (int i = 0; i < 4; ++i)
+        m_form->Button1->click();
+    QCOMPARE(pageIndex(), 3);
+    fill(m_form->SuccessSpinEdit, u"20"_s);
+    while (pageIndex() < 7)
+        press(u"Return"_s);
+    const RatingResult expected = EvaluateRating(inputs());
+    QCOMPARE(expected.Total, 111);
+    QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(expected.NumberText));
+    QCOMPARE(m_form->LetterValue->text(), QString::fromStdString(expected.LetterText));
+}
+
+void TestMainForm::randomActionsKeepInvariants()
+{
+    const QByteArray seedText = qgetenv("KRC_RANDOM_SEED");
+    const quint32 seed
+            = seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt();
+    const QByteArray actionsText = qgetenv("KRC_RANDOM_ACTIONS");
+    const int actions = actionsText.isEmpty() ? 3000 : actionsText.toInt();
+    auto reportSeed = qScopeGuard([seed] {
+        if (QTest::currentTestFailed())
+            qWarning("randomised actions failed with KRC_RANDOM_SEED=%u", seed);
+    });
+    QRandomGenerator random(seed);
+
+    std::optional<RatingResult> expected;
+    int windows = 1;
+    int results = 0;
+    // Inputs are read when Next goes down on the Support page: after a click has moved the
+    // focus, before the page change.
+    const auto watch = [&] {
+        connect(m_form->Button2, &QPushButton::pressed, this, [&] {
+            if (pageIndex() == 6)
+                expected = EvaluateRating(inputs());
+        });
+    };
+    watch();
+
+    const QStringList keys {u"Return"_s, u"Return"_s, u"Return"_s,        u"Return"_s,
+                            u"Tab"_s,    u"Tab"_s,    u"Shift+Backtab"_s, u"Up"_s,
+                            u"Down"_s,   u"Space"_s,  u"Backspace"_s,     u"Ctrl+Tab"_s,
+                            u"Enter"_s,  u"Left"_s};
+    const QString characters = u"0123456789-+a. 0129"_s;
+    QString action;
+    for (int i = 0; i < actions; ++i) {
+        if (!m_form->isVisible()) {
+            delete m_form;
+            m_form = new TForm1;
+            m_form->show();
+            QVERIFY(QTest::qWaitForWindowActive(m_form));
+            expected.reset();
+            ++windows;
+            watch();
+        }
+        const int pageBefore = pageIndex();
+        // Escape, Cancel and the access keys (which click 100 ms late) are rare, so that walks
+        // get deep and the run stays short.
+        const int kind = int(random.bounded(1000));
+        if (kind < 4) {
+            action = u"key Escape"_s;
+            press(u"Escape"_s);
+        } else if (kind < 10) {
+            action = random.bounded(2) ? u"key Alt+N"_s : u"key Alt+B"_s;
+            press(action.mid(4));
+            for (QPushButton *button : {m_form->Button1, m_form->Button2})
+                QTRY_VERIFY(!button->isDown());
+        } else if (kind < 400) {
+            QString key = keys.at(int(random.bounded(keys.size())));
+            if (focused() == m_form->Button3 && random.bounded(10) != 0)
+                key = u"Tab"_s;
+            action = u"key "_s + key;
+            press(key);
+        } else if (kind < 700) {
+            QChar c = characters.at(int(random.bounded(characters.size())));
+            if (focused() == m_form->Button3 && c == u' ')
+                c = u'0';
+            action = u"type "_s + c;
+            type(c);
+        } else {
+            QList<QWidget *> targets;
+            for (QWidget *w : m_form->findChildren<QWidget *>()) {
+                if (!w->objectName().isEmpty() && w->isVisible() && w != m_form->Button3)
+                    targets.append(w);
+            }
+            if (kind < 706)
+                targets = {m_form->Button3};
+            QWidget *target = targets.at(int(random.bounded(targets.size())));
+            const QPoint at(int(random.bounded(target->width())),
+                            int(random.bounded(target->height())));
+            action = u"click %1 at %2,%3"_s.arg(target->objectName()).arg(at.x()).arg(at.y());
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+            if (target == m_form->QualityCombo && m_form->QualityCombo->view()->isVisible()) {
+                QAbstractItemView *list = m_form->QualityCombo->view();
+                const int item = int(random.bounded(5));
+                if (item == 4) {
+                    press(u"Escape"_s);
+                } else {
+                    chooseFromOpenList(item, target->mapToGlobal(at));
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+                QTRY_VERIFY(!list->isVisible());
+            }
+        }
+        if (m_form->isVisible()) {
+            if (pageBefore == 6 && pageIndex() == 7)
+                ++results;
+            const QString broken = brokenInvariant(expected);
+            QVERIFY2(broken.isEmpty(),
+                     qPrintable(u"after action %1 (%2): %3"_s.arg(i).arg(action, broken)));
+        }
+    }
+    qInfo("%d actions, %d windows, %d ratings computed, seed %u", actions, windows, results, seed);
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QFont>
+
+// The window's font at a character height in pixels: "MS Sans Serif" where the system has it,
+// otherwise a free sans serif of close metrics (Liberation Sans, else Arial).
+QFont windowFont(int pixelHeight);
