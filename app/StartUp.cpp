@@ -18,20 +18,14 @@ QString applicationTitle()
 
 namespace {
 
-QIcon programIcon()
-{
-    QIcon icon;
-    for (const int side : {32, 64, 128, 256})
-        icon.addFile(u":/icons/keldmark-%1.png"_s.arg(side), QSize(side, side));
-    return icon;
-}
-
 void initialise()
 {
     QApplication::setApplicationName(u"keldmark-rating"_s);
     QApplication::setApplicationVersion(QStringLiteral(KRC_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(KRC_APP_ID));
-    QApplication::setWindowIcon(programIcon());
+    // The one 32 x 32 image, as on Windows; the desktop's themed icon serves larger sizes, and
+    // every further size here costs start-up time to decode and hand to the X server.
+    QApplication::setWindowIcon(QIcon(u":/icons/keldmark-32.png"_s));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ void TestStartUp::endsWithExitCodeZero_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("expected");
     const QString initialised
-            = u"version: 1.0.0.19, desktop file: org.keldmark.RatingCalculator, icon sizes: 4"_s;
+            = u"version: 1.0.0.19, desktop file: org.keldmark.RatingCalculator, icon sizes: 1"_s;
     QTest::newRow("window closed")
             << u"normal"_s << QStringList {initialised, u"window shown: 1"_s, u"returned"_s};
     QTest::newRow("window creation fails")
