@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without a display, the run command must say so in one line, point to xvfb-run and fail cleanly:
-# no set-up, no build, no crash.
+# no build, no crash.
 set -uo pipefail
 run_sh="$1"
 
@@ -22,4 +22,6 @@ check() {
 failures=0
 check "no DISPLAY" -u DISPLAY -u WAYLAND_DISPLAY || failures=$((failures + 1))
 check "empty DISPLAY" DISPLAY= || failures=$((failures + 1))
+# A display that is named but has no server behind it (the set-up step finds everything installed).
+check "unreachable DISPLAY" DISPLAY=:473 || failures=$((failures + 1))
 exit "$failures"
