@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -23,10 +24,13 @@ QString formatErrorMessage(const QString &message)
 
 void presentErrorBox(const QString &caption, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, previous);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    // Without a window manager nobody else hands the activation back.
+    if (previous && previous->isVisible())
+        previous->activateWindow();
 }
 
 ErrorBoxPresenter setErrorBoxPresenter(ErrorBoxPresenter presenter)

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -183,26 +184,48 @@ void TestShell::realBoxIsModalStopBoxWithOneButton()
     setErrorBoxPresenter(presentErrorBox);
     FailingWindow window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    bool answered = false;
-    QTimer::singleShot(0, this, [&answered] {
+    // What the box shows is read while it is up, and checked once it has been answered, so that a
+    // failed check cannot leave the box waiting.
+    struct Seen
+    {
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        qsizetype buttonCount = 0;
+        Qt::WindowModality modality = Qt::NonModal;
+        int workingRunsWhileUp = -1;
+    };
+    std::optional<Seen> seen;
+    QTimer::singleShot(0, this, [&window, &seen] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        QCOMPARE(box->windowTitle(), applicationTitle());
-        QCOMPARE(box->text(), u"Disk not ready."_s);
-        QCOMPARE(box->icon(), QMessageBox::Critical);
-        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
-        QCOMPARE(box->buttons().size(), 1);
-        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        if (!box)
+            return;
+        // A click on the window below, sent as the platform sends it, must not get through.
+        const QPoint onWorking = window.working->mapTo(&window, window.working->rect().center());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onWorking);
+        seen = Seen {box->windowTitle(),     box->text(),           box->icon(),
+                     box->standardButtons(), box->buttons().size(), box->windowModality(),
+                     window.workingRuns};
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-        answered = true;
     });
     QTest::mouseClick(window.failing, Qt::LeftButton);
 
-    QVERIFY(answered);
+    QVERIFY(seen);
+    QCOMPARE(seen->caption, applicationTitle());
+    QCOMPARE(seen->text, u"Disk not ready."_s);
+    QCOMPARE(seen->icon, QMessageBox::Critical);
+    QCOMPARE(seen->buttons, QMessageBox::Ok);
+    QCOMPARE(seen->buttonCount, 1);
+    QCOMPARE(seen->modality, Qt::ApplicationModal);
+    QCOMPARE(seen->workingRunsWhileUp, 0);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    QTest::mouseClick(window.working, Qt::LeftButton);
+    // The window that was active before is active again.
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    const QPoint onWorking = window.working->mapTo(&window, window.working->rect().center());
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onWorking);
     QCOMPARE(window.workingRuns, 1);
 }
 
