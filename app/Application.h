@@ -3,7 +3,8 @@
 #include <QApplication>
 
 // The one application object. Every event delivery runs inside a guard, so an error that escapes an
-// event handler is reported and the event loop goes on with the next event.
+// event handler is reported and the event loop goes on with the next event. Qt Gui and Qt Widgets
+// are built without exception cleanups: such an error leaks what their frames held on the way up.
 class Application final : public QApplication
 {
     Q_OBJECT

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real program on a private Xvfb server and drives it with real X key and mouse events.
 #   e2e.sh PROGRAM X_CLOSE GRAB_WINDOW OUTPUT_DIR SCENARIO
-# Scenarios: road (one rating from the keyboard, ending in "Finished"), escape, cancel, close-box.
+# Scenarios: road (one rating by keys, with a click to open the quality list, ending in
+# "Finished"), escape, cancel (a click), close-box (the message a window manager sends).
 set -euo pipefail
 program="$1" x_close="$2" grab_window="$3" out_dir="$4" scenario="$5"
 title="Keldmark's Rating Calculator"
