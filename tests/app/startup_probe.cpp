@@ -2,7 +2,9 @@
 // test can check the exit code and the box of a start-up that fails.
 //   startup_probe normal   a window that closes itself once it shows
 //   startup_probe failing  a window whose construction fails
+//   startup_probe aborting a window whose construction raises the silent abort
 
+#include "app/EAbort.h"
 #include "app/ErrorBox.h"
 #include "app/StartUp.h"
 
@@ -58,16 +60,19 @@ void answerBox()
 int main(int argc, char *argv[])
 {
     const bool failing = argc > 1 && std::strcmp(argv[1], "failing") == 0;
+    const bool aborting = argc > 1 && std::strcmp(argv[1], "aborting") == 0;
     setErrorBoxPresenter([](const QString &caption, const QString &text) {
         QTimer::singleShot(0, qApp, answerBox);
         presentErrorBox(caption, text);
     });
-    const int exitCode = startUp(argc, argv, [failing]() -> std::unique_ptr<QWidget> {
+    const int exitCode = startUp(argc, argv, [failing, aborting]() -> std::unique_ptr<QWidget> {
         print(u"version: %1, desktop file: %2, icon sizes: %3"_s.arg(
                 QApplication::applicationVersion(), QGuiApplication::desktopFileName(),
                 QString::number(QApplication::windowIcon().availableSizes().size())));
         if (failing)
             throw std::runtime_error("The window's layout is damaged");
+        if (aborting)
+            throw EAbort();
         auto window = std::make_unique<QDialog>();
         QTimer::singleShot(0, window.get(), [window = window.get()] {
             print(u"window shown: %1"_s.arg(window->isVisible()));

@@ -26,6 +26,14 @@ void TestStartUp::endsWithExitCodeZero_data()
                             u"box text: The window's layout is damaged."_s,
                             u"box critical: 1, buttons: 1, other windows shown: 0"_s,
                             u"returned"_s};
+    // Start-up shows every error it catches, the silent abort included: ending without a window and
+    // without a word would leave the user guessing.
+    QTest::newRow("window creation aborts")
+            << u"aborting"_s
+            << QStringList {initialised, u"box caption: Keldmark's Rating Calculator"_s,
+                            u"box text: Operation aborted."_s,
+                            u"box critical: 1, buttons: 1, other windows shown: 0"_s,
+                            u"returned"_s};
 }
 
 void TestStartUp::endsWithExitCodeZero()
