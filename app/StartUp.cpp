@@ -4,6 +4,8 @@
 #include "app/ErrorBox.h"
 
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
@@ -24,8 +26,11 @@ void initialise()
     QApplication::setApplicationVersion(QStringLiteral(KRC_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(KRC_APP_ID));
     // The one 32 x 32 image, as on Windows; the desktop's themed icon serves larger sizes, and
-    // every further size here costs start-up time to decode and hand to the X server.
-    QApplication::setWindowIcon(QIcon(u":/icons/keldmark-32.png"_s));
+    // every further size here costs start-up time to decode and hand to the X server. The format
+    // is named and not guessed: guessing loads every image format plugin first.
+    QImageReader reader(u":/icons/keldmark-32.png"_s, "png");
+    reader.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
 }
 
 } // namespace

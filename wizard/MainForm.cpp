@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -70,7 +71,10 @@ QPushButton *makeButton(QWidget *bar, const QString &name, int left, const QStri
 // Pixels of the lower-left pixel's colour are left unpainted, so the page shows through.
 QPixmap transparentInsignia()
 {
-    const QImage image(u":/insignia.bmp"_s);
+    // The format is named and not guessed: guessing loads every image format plugin first.
+    QImageReader reader(u":/insignia.bmp"_s, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
     QPixmap pixmap = QPixmap::fromImage(image);
     if (!image.isNull())
         pixmap.setMask(QBitmap::fromImage(
