@@ -11,7 +11,7 @@ packages=(
     xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
     binutils-mingw-w64-x86-64
     desktop-file-utils appstream
-    dpkg-dev file python3
+    dpkg-dev file python3 git
 )
 
 missing=()

@@ -423,6 +423,10 @@ void TForm1::CalculateRating()
 
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
+    // Enter counts only on its own; QDialog takes keypad Enter whatever else is held.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+        return;
     // Escape goes through the Cancel button and its handler rather than QDialog::reject().
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (Button3->isEnabled())
@@ -434,6 +438,14 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // An access key acts at once, like Enter: Qt's animated click would act 100 ms later, after
+    // keys typed meanwhile have reached the page being left, and would swallow a second press.
+    if (event->type() == QEvent::Shortcut) {
+        auto *button = static_cast<QPushButton *>(watched);
+        if (button->isEnabled())
+            button->click();
+        return true;
+    }
     // A focused push button clicks on Enter whatever the modifiers; Enter counts only on its own.
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

@@ -217,6 +217,13 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     default: break;
     }
+    // Alt with a character is a window's access key, never typing (Ctrl+Alt is AltGr on Windows).
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if ((modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier)
+        && !event->text().isEmpty()) {
+        event->ignore();
+        return;
+    }
     if (isRefusedKey(event)) {
         beep();
         return;

@@ -234,8 +234,8 @@ void TestShell::wizardStaysUsableAfterError()
     auto form = std::make_unique<TForm1>();
     auto *next = form->findChild<QPushButton *>(u"Button2"_s);
     auto *quality = form->findChild<QComboBox *>(u"QualityCombo"_s);
-    if (!next || !quality)
-        QSKIP("The wizard window has no Next button and quality list yet");
+    QVERIFY(next);
+    QVERIFY(quality);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 

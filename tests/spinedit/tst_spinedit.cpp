@@ -261,6 +261,8 @@ private Q_SLOTS:
                 << u"12"_s << QString() << false << QKeySequence(Qt::Key_Delete) << u"12"_s << 0;
         QTest::newRow("typing then undo")
                 << u"1"_s << QString() << false << QKeySequence(u"2, Ctrl+Z"_s) << u"1"_s << 2;
+        QTest::newRow("Alt with a digit is no typing")
+                << u"12"_s << QString() << false << QKeySequence(u"Alt+7"_s) << u"12"_s << 0;
         QTest::newRow("same digit over the selection")
                 << u"5"_s << QString() << true << QKeySequence(Qt::Key_5) << u"5"_s << 0;
     }

@@ -788,7 +788,7 @@ void TestMainForm::supportValueAtNext()
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
     else
         press(how);
-    QTRY_COMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), 7);
     rated.SupportPercent = ratedSupport;
     QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(EvaluateRating(rated).NumberText));
     QCOMPARE(m_form->LetterValue->text(), QString::fromStdString(EvaluateRating(rated).LetterText));
@@ -865,6 +865,10 @@ void TestMainForm::keys_data()
             << 3 << u"Button3"_s << u"Ctrl+Return"_s << u"nothing"_s;
     QTest::newRow("Ctrl+Enter on the window")
             << 3 << u"window"_s << u"Ctrl+Return"_s << u"nothing"_s;
+    QTest::newRow("Ctrl+keypad Enter in a field")
+            << 2 << u"CommandSpinEdit"_s << u"Ctrl+Num+Enter"_s << u"nothing"_s;
+    QTest::newRow("Shift+keypad Enter on a page")
+            << 3 << u"TabSheet4"_s << u"Shift+Num+Enter"_s << u"nothing"_s;
     QTest::newRow("Alt+N from a field") << 3 << u"FailedSpinEdit"_s << u"Alt+N"_s << u"next"_s;
     QTest::newRow("Alt+B from the list") << 1 << u"QualityCombo"_s << u"Alt+B"_s << u"back"_s;
     QTest::newRow("Alt+B on the welcome page") << 0 << u"Button2"_s << u"Alt+B"_s << u"nothing"_s;
@@ -896,8 +900,9 @@ void TestMainForm::keys()
         QCOMPARE(cancelled.size(), 1);
         return;
     }
+    // Access keys act at once, as Enter does: nothing is left to arrive later.
     const int expected = outcome == u"next"_s ? page + 1 : outcome == u"back"_s ? page - 1 : page;
-    QTRY_COMPARE(pageIndex(), expected);
+    QCOMPARE(pageIndex(), expected);
     QVERIFY(m_form->isVisible());
     if (auto *field = qobject_cast<SpinEdit *>(widget(focus)))
         QVERIFY(!field->text().contains(u'\n'));
