@@ -71,17 +71,24 @@ public:
         }
         close(fds[1]);
         xvfbPid = m_pid;
-        pollfd ready {fds[0], POLLIN, 0};
-        char number[32] = {};
-        if (poll(&ready, 1, 15000) != 1 || read(fds[0], number, sizeof number - 1) <= 0)
-            fail("Xvfb did not start");
-        close(fds[0]);
-        m_display = std::string(":") + std::to_string(std::atoi(number));
+        // The number may come in more than one write; the pipe stays open while the server runs,
+        // since a write into a closed pipe would kill it.
+        m_numberPipe = fds[0];
+        std::string number;
+        pollfd ready {m_numberPipe, POLLIN, 0};
+        char c = 0;
+        while (number.empty() || number.back() != '\n') {
+            if (poll(&ready, 1, 15000) != 1 || read(m_numberPipe, &c, 1) != 1)
+                fail("Xvfb did not start");
+            number += c;
+        }
+        m_display = ":" + std::to_string(std::atoi(number.c_str()));
     }
     ~Xvfb()
     {
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
+        close(m_numberPipe);
     }
     Xvfb(const Xvfb &) = delete;
     Xvfb &operator=(const Xvfb &) = delete;
@@ -90,6 +97,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_numberPipe = -1;
     std::string m_display;
 };
 
