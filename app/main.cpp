@@ -1,11 +1,16 @@
 #include "app/StartUp.h"
 #include "wizard/MainForm.h"
+#include "wizard/WindowFont.h"
+
+#include <QApplication>
 
 TForm1 *Form1 = nullptr;
 
 int main(int argc, char *argv[])
 {
     const int exitCode = startUp(argc, argv, [] {
+        // The whole program speaks in the window font; Qt then never loads its default font.
+        QApplication::setFont(windowFont(11));
         Form1 = new TForm1;
         return std::unique_ptr<QWidget>(Form1);
     });
