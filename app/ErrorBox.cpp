@@ -26,6 +26,7 @@ void presentErrorBox(const QString &caption, const QString &text)
 {
     const QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, previous);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     // Without a window manager nobody else hands the activation back.

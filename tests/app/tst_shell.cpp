@@ -197,6 +197,7 @@ void TestShell::realBoxIsModalStopBoxWithOneButton()
         qsizetype buttonCount = 0;
         Qt::WindowModality modality = Qt::NonModal;
         int workingRunsWhileUp = -1;
+        Qt::TextFormat format = Qt::AutoText;
     };
     std::optional<Seen> seen;
     QTimer::singleShot(0, this, [&window, &seen] {
@@ -208,7 +209,7 @@ void TestShell::realBoxIsModalStopBoxWithOneButton()
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, onWorking);
         seen = Seen {box->windowTitle(),     box->text(),           box->icon(),
                      box->standardButtons(), box->buttons().size(), box->windowModality(),
-                     window.workingRuns};
+                     window.workingRuns,     box->textFormat()};
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     QTest::mouseClick(window.failing, Qt::LeftButton);
@@ -221,6 +222,8 @@ void TestShell::realBoxIsModalStopBoxWithOneButton()
     QCOMPARE(seen->buttonCount, 1);
     QCOMPARE(seen->modality, Qt::ApplicationModal);
     QCOMPARE(seen->workingRunsWhileUp, 0);
+    // A message that looks like markup is shown as it stands.
+    QCOMPARE(seen->format, Qt::PlainText);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     // The window that was active before is active again.
     QTRY_COMPARE(QApplication::activeWindow(), &window);
