@@ -92,6 +92,14 @@ QPixmap transparentInsignia()
     return pixmap;
 }
 
+// Enter counts only on its own, without Shift, Ctrl or Alt.
+bool isModifiedEnter(const QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    return enter
+            && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
 const int CountMax = 32000;
 const int PercentMax = 100;
 
@@ -423,9 +431,8 @@ void TForm1::CalculateRating()
 
 void TForm1::keyPressEvent(QKeyEvent *event)
 {
-    // Enter counts only on its own; QDialog takes keypad Enter whatever else is held.
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    // QDialog takes keypad Enter whatever else is held.
+    if (isModifiedEnter(event))
         return;
     // Escape goes through the Cancel button and its handler rather than QDialog::reject().
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -447,12 +454,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // A focused push button clicks on Enter whatever the modifiers; Enter counts only on its own.
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter
-            && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-            return true;
-    }
+    if (event->type() == QEvent::KeyPress && isModifiedEnter(static_cast<QKeyEvent *>(event)))
+        return true;
     return QDialog::eventFilter(watched, event);
 }
