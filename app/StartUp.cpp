@@ -2,12 +2,14 @@
 
 #include "app/Application.h"
 #include "app/ErrorBox.h"
+#include "app/NoDisplayGuard.h"
 
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -37,11 +39,18 @@ void initialise()
 
 int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
 {
+    // Qt takes options of its own from the command line (-style, -stylesheet, -platform, -display,
+    // -reverse and more) that restyle the window, read files or abort. The program takes no
+    // arguments, so Qt is shown the program's name alone. It must outlive the application object.
+    int qtArgc = std::min(argc, 1);
     std::unique_ptr<Application> application;
     std::unique_ptr<QWidget> mainWindow;
     QString error;
     try {
-        application = std::make_unique<Application>(argc, argv);
+        {
+            const NoDisplayGuard noDisplay;
+            application = std::make_unique<Application>(qtArgc, argv);
+        }
         initialise();
         QApplication::setApplicationDisplayName(applicationTitle());
         mainWindow = createMainWindow();

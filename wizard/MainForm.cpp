@@ -1,23 +1,21 @@
 #include "wizard/MainForm.h"
 
 #include "rating/Rating.h"
+#include "wizard/DropDownList.h"
+#include "wizard/Insignia.h"
 #include "wizard/PageControl.h"
+#include "wizard/ScreenCentre.h"
 #include "wizard/SpinEdit.h"
 #include "wizard/WindowFont.h"
+#include "wizard/WindowKeys.h"
 
-#include <QBitmap>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
-#include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
 #include <iterator>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +35,9 @@ QLabel *makeLabel(QWidget *page, const QString &name, const QRect &geometry, con
     auto *label = new QLabel(text, page);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
+    // The window paints in the button face, which would make its labels take the button-text
+    // colour.
+    label->setForegroundRole(QPalette::WindowText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(geometry);
     if (kind == LabelKind::Heading || kind == LabelKind::FixedHeading)
@@ -69,37 +70,6 @@ QPushButton *makeButton(QWidget *bar, const QString &name, int left, const QStri
     return button;
 }
 
-// Pixels of the lower-left pixel's colour are left unpainted, so the page shows through.
-QPixmap transparentInsignia()
-{
-    // The format is named and not guessed: guessing loads every image format plugin first.
-    QImageReader reader(u":/insignia.bmp"_s, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    const QRgb background = image.pixel(0, image.height() - 1);
-    if (image.colorCount() > 0) {
-        // A palette picture only needs its background entries made clear: no mask to build
-        // pixel by pixel.
-        QList<QRgb> colours = image.colorTable();
-        std::replace(colours.begin(), colours.end(), background, qRgba(0, 0, 0, 0));
-        image.setColorTable(colours);
-        return QPixmap::fromImage(std::move(image));
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(QBitmap::fromImage(image.createMaskFromColor(background, Qt::MaskInColor)));
-    return pixmap;
-}
-
-// Enter counts only on its own, without Shift, Ctrl or Alt.
-bool isModifiedEnter(const QKeyEvent *event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    return enter
-            && (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
 const int CountMax = 32000;
 const int PercentMax = 100;
 
@@ -119,6 +89,8 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     buildButtonBar();
     buildPages();
     connectEvents();
+    new WindowKeys(this, Button2, Button3);
+    new ScreenCentre(this);
     PageIndex = 0;
 }
 
@@ -135,8 +107,6 @@ void TForm1::buildButtonBar()
     Button2 = makeButton(Panel1, u"Button2"_s, 254, u"&Next>"_s);
     Button2->setDefault(true);
     Button3 = makeButton(Panel1, u"Button3"_s, 368, u"Cancel"_s);
-    for (QPushButton *button : {Button1, Button2, Button3})
-        button->installEventFilter(this);
 }
 
 void TForm1::buildPages()
@@ -193,10 +163,9 @@ void TForm1::buildPages()
             Paragraph);
     Label7 = makeLabel(TabSheet2, u"Label7"_s, {145, 208, 290, 13},
                        u"Enter the unit's Average Quality Rating here."_s, Line);
-    QualityCombo = new QComboBox(TabSheet2);
+    QualityCombo = new DropDownList(TabSheet2);
     QualityCombo->setObjectName(u"QualityCombo"_s);
     QualityCombo->setGeometry(192, 232, 145, 21);
-    QualityCombo->setEditable(false);
     QualityCombo->addItems({u"Green"_s, u"Regular"_s, u"Veteran"_s, u"Elite"_s});
     QualityCombo->setCurrentIndex(-1);
 
@@ -341,11 +310,11 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    if (PageIndex == 7) {
+    if (PageIndex == int(Page::Result)) {
         close();
         return;
     }
-    if (PageIndex == 6)
+    if (PageIndex == int(Page::Support))
         CalculateRating();
     ++PageIndex;
     PageControl1->setActivePage(PageControl1->page(PageIndex));
@@ -378,29 +347,32 @@ void TForm1::UpdateButtons()
     // The first page that matches gives the row; only the result page matches none.
     const QWidget *const rows[]
             = {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7};
-    const auto row = std::find(std::begin(rows), std::end(rows), page) - std::begin(rows);
-    const bool resultPage = row == std::ssize(rows);
+    const auto row = Page(std::find(std::begin(rows), std::end(rows), page) - std::begin(rows));
+    const bool resultPage = row == Page::Result;
 
-    setButtonEnabled(Button1, row != 0);
+    setButtonEnabled(Button1, row != Page::Welcome);
     Button2->setText(resultPage ? u"Finished"_s : u"&Next>"_s);
     setButtonEnabled(Button2, resultPage || pageAccepted(row));
 }
 
 // The alternatives are tried from left to right; the inputs after the first that holds are not
 // read.
-bool TForm1::pageAccepted(qsizetype row) const
+bool TForm1::pageAccepted(Page row) const
 {
     switch (row) {
-    case 1: return QualityCombo->currentIndex() >= 0;
-    case 2: return CommandSpinEdit->value() > 0;
-    case 3:
+    case Page::Welcome: return true;
+    case Page::Quality: return QualityCombo->currentIndex() >= 0;
+    case Page::Command: return CommandSpinEdit->value() > 0;
+    case Page::CombatRecord:
         return SuccessSpinEdit->value() >= 0 || FailedSpinEdit->value() >= 0
                 || BreachSpinEdit->value() >= 0;
-    case 4: return DropShipSpinEdit->value() >= 0 || JumpShipCheckBox->isChecked();
-    case 5: return TechSpinEdit->value() >= 0;
-    case 6: return SupportSpinEdit->value() >= 0;
-    default: return true;
+    case Page::Transportation:
+        return DropShipSpinEdit->value() >= 0 || JumpShipCheckBox->isChecked();
+    case Page::Technology: return TechSpinEdit->value() >= 0;
+    case Page::Support: return SupportSpinEdit->value() >= 0;
+    case Page::Result: return true;
     }
+    return true;
 }
 
 void TForm1::setButtonEnabled(QPushButton *button, bool enabled)
@@ -427,34 +399,4 @@ void TForm1::CalculateRating()
     const RatingResult result = EvaluateRating(inputs);
     NumberValue->setText(QString::fromStdString(result.NumberText));
     LetterValue->setText(QString::fromStdString(result.LetterText));
-}
-
-void TForm1::keyPressEvent(QKeyEvent *event)
-{
-    // QDialog takes keypad Enter whatever else is held.
-    if (isModifiedEnter(event))
-        return;
-    // Escape goes through the Cancel button and its handler rather than QDialog::reject().
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Button3->isEnabled())
-            Button3->click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    // An access key acts at once, like Enter: Qt's animated click would act 100 ms later, after
-    // keys typed meanwhile have reached the page being left, and would swallow a second press.
-    if (event->type() == QEvent::Shortcut) {
-        auto *button = static_cast<QPushButton *>(watched);
-        if (button->isEnabled())
-            button->click();
-        return true;
-    }
-    // A focused push button clicks on Enter whatever the modifiers; Enter counts only on its own.
-    if (event->type() == QEvent::KeyPress && isModifiedEnter(static_cast<QKeyEvent *>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }

@@ -81,17 +81,25 @@ public:
     void Button3Click();
     void QualityComboChange();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
+    // The pages in PageControl1's order; a page's value is its index.
+    enum class Page {
+        Welcome,
+        Quality,
+        Command,
+        CombatRecord,
+        Transportation,
+        Technology,
+        Support,
+        Result
+    };
+
     void buildButtonBar();
     void buildPages();
     void connectEvents();
     void UpdateButtons();
     void CalculateRating();
-    bool pageAccepted(qsizetype row) const;
+    bool pageAccepted(Page row) const;
     void setButtonEnabled(QPushButton *button, bool enabled);
 
     int PageIndex = 0;

@@ -3,8 +3,13 @@
 #include "wizard/Beep.h"
 #include "wizard/WholeNumber.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -42,6 +47,15 @@ bool isRefusedKey(const QKeyEvent *event)
         && text.front().category() != QChar::Other_Format)
         return false;
     return std::any_of(text.cbegin(), text.cend(), isRefusedCharacter);
+}
+
+// A one-line edit box on Windows takes a pasted text up to its first line break.
+// QLineEdit keeps the break in its text, where it is not shown but makes the number unreadable.
+QString firstLine(const QString &text)
+{
+    const auto lineBreak = std::find_if(text.cbegin(), text.cend(),
+                                        [](QChar c) { return c == u'\r' || c == u'\n'; });
+    return text.left(lineBreak - text.cbegin());
 }
 
 } // namespace
@@ -224,6 +238,11 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        if (!isReadOnly())
+            pasteFrom(QClipboard::Clipboard);
+        return;
+    }
     if (isRefusedKey(event)) {
         beep();
         return;
@@ -259,6 +278,53 @@ void SpinEdit::mousePressEvent(QMouseEvent *event)
 {
     m_focusFromPress = false;
     QLineEdit::mousePressEvent(event);
+}
+
+void SpinEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    // X11's middle-button paste of the selection.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
+        && !isReadOnly()) {
+        pasteFrom(QClipboard::Selection);
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void SpinEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, this, &QLineEdit::paste);
+        connect(paste, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
+    }
+    menu->popup(event->globalPos());
+}
+
+void SpinEdit::dropEvent(QDropEvent *event)
+{
+    const QString text = event->mimeData()->text();
+    const QString line = firstLine(text);
+    if (line.size() == text.size()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData firstLineOnly;
+    firstLineOnly.setText(line);
+    QDropEvent dropped(event->position(), event->possibleActions(), &firstLineOnly,
+                       event->buttons(), event->modifiers(), event->type());
+    QLineEdit::dropEvent(&dropped);
+    event->setDropAction(dropped.dropAction());
+    event->setAccepted(dropped.isAccepted());
+}
+
+void SpinEdit::pasteFrom(QClipboard::Mode mode)
+{
+    const QString text = firstLine(QGuiApplication::clipboard()->text(mode));
+    // As QLineEdit::paste(): pasting nothing over nothing is no edit.
+    if (!text.isEmpty() || hasSelectedText())
+        insert(text);
 }
 
 void SpinEdit::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 
 // A one-line field for whole numbers whose text is its only state. Its value is read from the
@@ -41,6 +42,9 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -48,6 +52,7 @@ private:
     class StepButton;
 
     void step(int direction);
+    void pasteFrom(QClipboard::Mode mode);
     void writeNumber(double number);
     void onTextChanged(const QString &text);
     void stepButtonPressed(int direction);

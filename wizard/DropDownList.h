@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QComboBox>
+
+// A list that offers only its own items and drops down below its box, with rows one line of its
+// font high, whatever the style would make of it.
+class DropDownList final : public QComboBox
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DropDownList)
+
+public:
+    explicit DropDownList(QWidget *parent = nullptr);
+};

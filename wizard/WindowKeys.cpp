@@ -1,0 +1,69 @@
+#include "wizard/WindowKeys.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+void press(QPushButton *button)
+{
+    if (button->isEnabled())
+        button->click();
+}
+
+} // namespace
+
+WindowKeys::WindowKeys(QWidget *window, QPushButton *defaultButton, QPushButton *cancelButton)
+    : QObject(window),
+      m_window(window),
+      m_defaultButton(defaultButton),
+      m_cancelButton(cancelButton)
+{
+    // The GNOME and GTK platform themes list Enter among the keys that press a button
+    // (QPlatformTheme::ButtonPressKeys): a check box would toggle and a closed list would open on
+    // Enter. Only a filter on the whole application sees a key before the control that has the
+    // focus.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::Shortcut)
+        return false;
+    // The open list of a drop-down is a window of its own, so Enter and Escape there only close it.
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || !(widget == m_window || m_window->isAncestorOf(widget)))
+        return false;
+    auto *button = qobject_cast<QPushButton *>(widget);
+
+    if (type == QEvent::Shortcut) {
+        // An access key acts at once, like Enter: Qt's animated click would act 100 ms later,
+        // after keys typed meanwhile have reached the page being left, and would swallow a second
+        // press.
+        if (!button)
+            return false;
+        press(button);
+        return true;
+    }
+
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool modified
+            = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter counts only on its own; QDialog and a focused push button would take it with any
+        // modifier.
+        if (!modified)
+            press(button ? button : m_defaultButton);
+        return true;
+    case Qt::Key_Escape:
+        if (modified)
+            return false;
+        press(m_cancelButton);
+        return true;
+    default: return false;
+    }
+}
