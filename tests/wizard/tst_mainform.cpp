@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QKeySequence>
@@ -46,19 +47,18 @@ private slots:
     void mouseRoad();
     void acceptanceRules_data();
     void acceptanceRules();
-    void pageChangeFocus_data();
-    void pageChangeFocus();
+    void keyRules_data();
+    void keyRules();
     void clampRunsWhileTheOldPageShows();
     void supportValueAtNext_data();
     void supportValueAtNext();
     void disabledFocusedNext();
-    void keys_data();
-    void keys();
     void openQualityListTakesEnterAndEscape();
-    void ctrlTabChangesNothing_data();
-    void ctrlTabChangesNothing();
     void resultPageKeys();
     void backAndNextRecompute();
+    void bareControlsUnderTheDesktopTheme();
+    void qualityListDropsDownBelowItsBox();
+    void labelsPaintInWindowText();
 
     void randomActionsKeepInvariants();
 
@@ -261,6 +261,8 @@ void TestMainForm::init()
 {
     m_form = new TForm1;
     m_form->show();
+    // Without a window manager on X11 nobody else activates the window.
+    m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
 }
 
@@ -696,56 +698,145 @@ void TestMainForm::acceptanceRules()
     QCOMPARE(m_form->Button2->text(), page == 7 ? u"Finished"_s : u"&Next>"_s);
 }
 
-void TestMainForm::pageChangeFocus_data()
+// Every key rule of the window in one table. newPage -1 means that the window closed through
+// Cancel. With nextDisabled the page's input is made unacceptable first.
+void TestMainForm::keyRules_data()
 {
     QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("nextDisabled");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("newPage");
     QTest::addColumn<QString>("newFocus");
 
-    QTest::newRow("welcome page, Enter")
-            << 0 << u"TabSheet1"_s << u"Return"_s << 1 << u"QualityCombo"_s;
-    QTest::newRow("quality list, Enter")
-            << 1 << u"QualityCombo"_s << u"Return"_s << 2 << u"CommandSpinEdit"_s;
-    QTest::newRow("command field, Enter")
-            << 2 << u"CommandSpinEdit"_s << u"Return"_s << 3 << u"SuccessSpinEdit"_s;
-    QTest::newRow("breach field, Enter: check box comes first")
-            << 3 << u"BreachSpinEdit"_s << u"Return"_s << 4 << u"JumpShipCheckBox"_s;
-    QTest::newRow("check box, Alt+N")
-            << 4 << u"JumpShipCheckBox"_s << u"Alt+N"_s << 5 << u"TechSpinEdit"_s;
-    QTest::newRow("drop ship field, Enter")
-            << 4 << u"DropShipSpinEdit"_s << u"Return"_s << 5 << u"TechSpinEdit"_s;
-    QTest::newRow("technology field, Enter")
-            << 5 << u"TechSpinEdit"_s << u"Return"_s << 6 << u"SupportSpinEdit"_s;
-    QTest::newRow("support field, Enter: result page keeps it")
-            << 6 << u"SupportSpinEdit"_s << u"Return"_s << 7 << u"TabSheet8"_s;
-    QTest::newRow("success field, Alt+B")
-            << 3 << u"SuccessSpinEdit"_s << u"Alt+B"_s << 2 << u"CommandSpinEdit"_s;
-    QTest::newRow("result page, Alt+B")
-            << 7 << u"TabSheet8"_s << u"Alt+B"_s << 6 << u"SupportSpinEdit"_s;
-    QTest::newRow("quality page, Alt+B to the welcome page")
-            << 1 << u"QualityCombo"_s << u"Alt+B"_s << 0 << u"TabSheet1"_s;
-    QTest::newRow("focused Next keeps it") << 3 << u"Button2"_s << u"Return"_s << 4 << u"Button2"_s;
-    QTest::newRow("focused Back keeps it") << 3 << u"Button1"_s << u"Return"_s << 2 << u"Button1"_s;
-    QTest::newRow("window keeps it") << 5 << u"window"_s << u"Return"_s << 6 << u"window"_s;
+    const auto row = [](const char *name, int page, const char *focus, const char *keys,
+                        int newPage, const char *newFocus, bool nextDisabled = false) {
+        QTest::newRow(name) << page << nextDisabled << QString::fromLatin1(focus)
+                            << QString::fromLatin1(keys) << newPage
+                            << QString::fromLatin1(newFocus);
+    };
+    const bool disabled = true;
+
+    // Enter presses Next from everything that is not a push button; the new page's first
+    // control takes the focus when the focus was on the page being left.
+    row("welcome page, Enter", 0, "TabSheet1", "Return", 1, "QualityCombo");
+    row("closed list, Enter", 1, "QualityCombo", "Return", 2, "CommandSpinEdit");
+    row("command field, Enter", 2, "CommandSpinEdit", "Return", 3, "SuccessSpinEdit");
+    row("command field, keypad Enter", 2, "CommandSpinEdit", "Enter", 3, "SuccessSpinEdit");
+    row("breach field, Enter: check box comes first", 3, "BreachSpinEdit", "Return", 4,
+        "JumpShipCheckBox");
+    row("combat record page, Enter", 3, "TabSheet4", "Return", 4, "JumpShipCheckBox");
+    row("check box, Enter", 4, "JumpShipCheckBox", "Return", 5, "TechSpinEdit");
+    row("drop ship field, Enter", 4, "DropShipSpinEdit", "Return", 5, "TechSpinEdit");
+    row("technology field, Enter", 5, "TechSpinEdit", "Return", 6, "SupportSpinEdit");
+    row("support field, Enter: result page keeps it", 6, "SupportSpinEdit", "Return", 7,
+        "TabSheet8");
+    row("window keeps it", 5, "window", "Return", 6, "window");
+    // A focused push button takes Enter for itself.
+    row("focused Next keeps it", 3, "Button2", "Return", 4, "Button2");
+    row("focused Back keeps it", 3, "Button1", "Return", 2, "Button1");
+    row("focused Cancel, Enter", 3, "Button3", "Return", -1, "");
+    // Enter counts only on its own.
+    row("Shift+Enter on a page", 3, "TabSheet4", "Shift+Return", 3, "TabSheet4");
+    row("Shift+Enter on focused Next", 3, "Button2", "Shift+Return", 3, "Button2");
+    row("Ctrl+Enter on focused Cancel", 3, "Button3", "Ctrl+Return", 3, "Button3");
+    row("Ctrl+Enter on the window", 3, "window", "Ctrl+Return", 3, "window");
+    row("Alt+Enter on the check box", 4, "JumpShipCheckBox", "Alt+Return", 4, "JumpShipCheckBox");
+    row("Ctrl+keypad Enter in a field", 2, "CommandSpinEdit", "Ctrl+Num+Enter", 2,
+        "CommandSpinEdit");
+    row("Shift+keypad Enter on a page", 3, "TabSheet4", "Shift+Num+Enter", 3, "TabSheet4");
+    // Access keys, from anywhere.
+    row("check box, Alt+N", 4, "JumpShipCheckBox", "Alt+N", 5, "TechSpinEdit");
+    row("failed field, Alt+N", 3, "FailedSpinEdit", "Alt+N", 4, "JumpShipCheckBox");
+    row("success field, Alt+B", 3, "SuccessSpinEdit", "Alt+B", 2, "CommandSpinEdit");
+    row("result page, Alt+B", 7, "TabSheet8", "Alt+B", 6, "SupportSpinEdit");
+    row("closed list, Alt+B to the welcome page", 1, "QualityCombo", "Alt+B", 0, "TabSheet1");
+    row("welcome page, Alt+B", 0, "Button2", "Alt+B", 0, "Button2");
+    // A disabled Next reacts to nothing.
+    row("closed list, Enter, no level chosen", 1, "QualityCombo", "Return", 1, "QualityCombo",
+        disabled);
+    row("closed list, Alt+N, no level chosen", 1, "QualityCombo", "Alt+N", 1, "QualityCombo",
+        disabled);
+    row("window, Enter, no level chosen", 1, "window", "Return", 1, "window", disabled);
+    row("command field at 0, Enter", 2, "CommandSpinEdit", "Return", 2, "CommandSpinEdit",
+        disabled);
+    row("negative counts, Enter on the page", 3, "TabSheet4", "Return", 3, "TabSheet4", disabled);
+    row("negative capacity, Enter on the check box", 4, "JumpShipCheckBox", "Return", 4,
+        "JumpShipCheckBox", disabled);
+    row("negative support, Enter", 6, "SupportSpinEdit", "Return", 6, "SupportSpinEdit", disabled);
+    row("focused Back onto the welcome page: the window takes the focus", 1, "Button1", "Return", 0,
+        "window", disabled);
+    // Escape presses Cancel from everywhere.
+    row("command field, Escape", 2, "CommandSpinEdit", "Escape", -1, "");
+    row("closed list, Escape", 1, "QualityCombo", "Escape", -1, "");
+    row("check box, Escape", 4, "JumpShipCheckBox", "Escape", -1, "");
+    row("page, Escape", 3, "TabSheet4", "Escape", -1, "");
+    row("window, Escape", 5, "window", "Escape", -1, "");
+    row("focused Back, Escape", 3, "Button1", "Escape", -1, "");
+    row("focused Next, Escape", 0, "Button2", "Escape", -1, "");
+    row("command field at 0, Escape", 2, "CommandSpinEdit", "Escape", -1, "", disabled);
+    // The container's next-page keys find no visible tab.
+    const QList<std::pair<int, const char *>> ctrlTabFrom {
+            {1, "QualityCombo"}, {2, "CommandSpinEdit"}, {4, "JumpShipCheckBox"},
+            {5, "TabSheet6"},    {3, "Button2"},         {7, "window"}};
+    for (const auto &[page, focus] : ctrlTabFrom) {
+        QTest::addRow("%s, Ctrl+Tab and Ctrl+Shift+Tab", focus)
+                << page << false << QString::fromLatin1(focus)
+                << u"Ctrl+Tab, Ctrl+Shift+Backtab, Ctrl+Shift+Tab"_s << page
+                << QString::fromLatin1(focus);
+    }
 }
 
-void TestMainForm::pageChangeFocus()
+void TestMainForm::keyRules()
 {
     QFETCH(int, page);
+    QFETCH(bool, nextDisabled);
     QFETCH(QString, focus);
     QFETCH(QString, keys);
     QFETCH(int, newPage);
     QFETCH(QString, newFocus);
 
-    goToPage(page);
+    goToPage(page, !nextDisabled);
     widget(focus)->setFocus(Qt::OtherFocusReason);
+    // Set after the focus has moved: a field that loses the focus clamps its text.
+    if (nextDisabled) {
+        for (const auto &[onPage, field] :
+             QList<std::pair<int, SpinEdit *>> {{3, m_form->SuccessSpinEdit},
+                                                {3, m_form->FailedSpinEdit},
+                                                {3, m_form->BreachSpinEdit},
+                                                {4, m_form->DropShipSpinEdit},
+                                                {6, m_form->SupportSpinEdit}}) {
+            if (onPage == page)
+                field->setText(u"-1"_s);
+        }
+        QVERIFY(!m_form->Button2->isEnabled());
+    }
     QCOMPARE(focused(), widget(focus));
-    press(keys);
-    QTRY_COMPARE(pageIndex(), newPage);
+    const RatingInputs before = inputs();
+    QSignalSpy cancelled(m_form->Button3, &QPushButton::clicked);
+
+    const QKeySequence sequence = QKeySequence::fromString(keys);
+    for (int i = 0; i < sequence.count(); ++i)
+        QTest::keyClick(focused(), sequence[i].key(), sequence[i].keyboardModifiers());
+
+    if (newPage < 0) {
+        QVERIFY(!m_form->isVisible());
+        QCOMPARE(cancelled.size(), 1);
+        return;
+    }
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(cancelled.size(), 0);
+    QCOMPARE(pageIndex(), newPage);
+    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(newPage));
     QCOMPARE(focused(), widget(newFocus));
-    if (auto *field = qobject_cast<SpinEdit *>(focused()))
+    // No key above may edit an input: no toggled check box, no chosen level, no line break.
+    QVERIFY(!m_form->QualityCombo->view()->isVisible());
+    const RatingInputs after = inputs();
+    QCOMPARE(after.QualityIndex, before.QualityIndex);
+    QCOMPARE(after.OwnsJumpShips, before.OwnsJumpShips);
+    for (SpinEdit *field : m_form->findChildren<SpinEdit *>())
+        QVERIFY2(!field->text().contains(u'\n'), qPrintable(field->objectName()));
+    if (auto *field = qobject_cast<SpinEdit *>(focused()); field && newPage != page)
         QCOMPARE(field->selectedText(), field->text());
 }
 
@@ -840,74 +931,6 @@ void TestMainForm::disabledFocusedNext()
     QCOMPARE(pageIndex(), 1);
 }
 
-void TestMainForm::keys_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("focus");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("outcome");
-
-    QTest::newRow("Enter in a field") << 2 << u"CommandSpinEdit"_s << u"Return"_s << u"next"_s;
-    QTest::newRow("keypad Enter in a field")
-            << 2 << u"CommandSpinEdit"_s << u"Enter"_s << u"next"_s;
-    QTest::newRow("Enter in the closed list") << 1 << u"QualityCombo"_s << u"Return"_s << u"next"_s;
-    QTest::newRow("Enter on the check box")
-            << 4 << u"JumpShipCheckBox"_s << u"Return"_s << u"next"_s;
-    QTest::newRow("Enter on a page") << 3 << u"TabSheet4"_s << u"Return"_s << u"next"_s;
-    QTest::newRow("Enter on the window") << 5 << u"window"_s << u"Return"_s << u"next"_s;
-    QTest::newRow("Enter on focused Back") << 3 << u"Button1"_s << u"Return"_s << u"back"_s;
-    QTest::newRow("Enter on focused Cancel") << 3 << u"Button3"_s << u"Return"_s << u"closed"_s;
-    QTest::newRow("Shift+Enter on a page")
-            << 3 << u"TabSheet4"_s << u"Shift+Return"_s << u"nothing"_s;
-    QTest::newRow("Shift+Enter on focused Next")
-            << 3 << u"Button2"_s << u"Shift+Return"_s << u"nothing"_s;
-    QTest::newRow("Ctrl+Enter on focused Cancel")
-            << 3 << u"Button3"_s << u"Ctrl+Return"_s << u"nothing"_s;
-    QTest::newRow("Ctrl+Enter on the window")
-            << 3 << u"window"_s << u"Ctrl+Return"_s << u"nothing"_s;
-    QTest::newRow("Ctrl+keypad Enter in a field")
-            << 2 << u"CommandSpinEdit"_s << u"Ctrl+Num+Enter"_s << u"nothing"_s;
-    QTest::newRow("Shift+keypad Enter on a page")
-            << 3 << u"TabSheet4"_s << u"Shift+Num+Enter"_s << u"nothing"_s;
-    QTest::newRow("Alt+N from a field") << 3 << u"FailedSpinEdit"_s << u"Alt+N"_s << u"next"_s;
-    QTest::newRow("Alt+B from the list") << 1 << u"QualityCombo"_s << u"Alt+B"_s << u"back"_s;
-    QTest::newRow("Alt+B on the welcome page") << 0 << u"Button2"_s << u"Alt+B"_s << u"nothing"_s;
-    for (const auto &[page, focus] : QList<std::pair<int, QString>> {{2, u"CommandSpinEdit"_s},
-                                                                     {1, u"QualityCombo"_s},
-                                                                     {4, u"JumpShipCheckBox"_s},
-                                                                     {3, u"TabSheet4"_s},
-                                                                     {5, u"window"_s},
-                                                                     {3, u"Button1"_s},
-                                                                     {0, u"Button2"_s}}) {
-        QTest::addRow("Escape from %s", qPrintable(focus))
-                << page << focus << u"Escape"_s << u"closed"_s;
-    }
-}
-
-void TestMainForm::keys()
-{
-    QFETCH(int, page);
-    QFETCH(QString, focus);
-    QFETCH(QString, keys);
-    QFETCH(QString, outcome);
-
-    goToPage(page);
-    widget(focus)->setFocus(Qt::OtherFocusReason);
-    QSignalSpy cancelled(m_form->Button3, &QPushButton::clicked);
-    press(keys);
-    if (outcome == u"closed"_s) {
-        QVERIFY(!m_form->isVisible());
-        QCOMPARE(cancelled.size(), 1);
-        return;
-    }
-    // Access keys act at once, as Enter does: nothing is left to arrive later.
-    const int expected = outcome == u"next"_s ? page + 1 : outcome == u"back"_s ? page - 1 : page;
-    QCOMPARE(pageIndex(), expected);
-    QVERIFY(m_form->isVisible());
-    if (auto *field = qobject_cast<SpinEdit *>(widget(focus)))
-        QVERIFY(!field->text().contains(u'\n'));
-}
-
 void TestMainForm::openQualityListTakesEnterAndEscape()
 {
     goToPage(1, false);
@@ -931,34 +954,6 @@ void TestMainForm::openQualityListTakesEnterAndEscape()
     QVERIFY(m_form->Button2->isEnabled());
     press(u"Return"_s);
     QCOMPARE(pageIndex(), 2);
-}
-
-void TestMainForm::ctrlTabChangesNothing_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("focus");
-
-    QTest::newRow("list") << 1 << u"QualityCombo"_s;
-    QTest::newRow("field") << 2 << u"CommandSpinEdit"_s;
-    QTest::newRow("check box") << 4 << u"JumpShipCheckBox"_s;
-    QTest::newRow("page") << 5 << u"TabSheet6"_s;
-    QTest::newRow("button") << 3 << u"Button2"_s;
-    QTest::newRow("window") << 7 << u"window"_s;
-}
-
-void TestMainForm::ctrlTabChangesNothing()
-{
-    QFETCH(int, page);
-    QFETCH(QString, focus);
-
-    goToPage(page);
-    widget(focus)->setFocus(Qt::OtherFocusReason);
-    for (const QString &keys : {u"Ctrl+Tab"_s, u"Ctrl+Shift+Backtab"_s, u"Ctrl+Shift+Tab"_s}) {
-        press(keys);
-        QCOMPARE(pageIndex(), page);
-        QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(page));
-        QCOMPARE(focused(), widget(focus));
-    }
 }
 
 void TestMainForm::resultPageKeys()
@@ -997,6 +992,76 @@ void TestMainForm::backAndNextRecompute()
     QCOMPARE(expected.Total, 111);
     QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(expected.NumberText));
     QCOMPARE(m_form->LetterValue->text(), QString::fromStdString(expected.LetterText));
+}
+
+// Shows that the desktop setting a run is given is in force: outside the window, where nothing
+// holds the keys, the GNOME and GTK themes let Enter toggle a check box and open a closed list.
+void TestMainForm::bareControlsUnderTheDesktopTheme()
+{
+    const QByteArray expected = qgetenv("KRC_THEME_ENTER_PRESSES");
+    if (expected.isEmpty())
+        QSKIP("KRC_THEME_ENTER_PRESSES tells what the desktop setting of the run does");
+    const bool presses = expected == "1";
+
+    QDialog bare;
+    auto *box = new QCheckBox(u"box"_s, &bare);
+    auto *list = new QComboBox(&bare);
+    list->addItems({u"one"_s, u"two"_s});
+    list->move(0, 40);
+    bare.show();
+    bare.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&bare));
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(box->isChecked(), presses);
+    list->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(list->view()->isVisible(), presses);
+    list->hidePopup();
+}
+
+void TestMainForm::qualityListDropsDownBelowItsBox()
+{
+    goToPage(1, false);
+    QComboBox *combo = m_form->QualityCombo;
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView *list = combo->view();
+    QTRY_VERIFY(list->isVisible());
+    const QRect box(combo->mapToGlobal(QPoint(0, 0)), combo->size());
+    const QRect popup = list->window()->frameGeometry();
+    QVERIFY2(popup.top() >= box.bottom(),
+             qPrintable(u"list top %1, box bottom %2"_s.arg(popup.top()).arg(box.bottom())));
+    QCOMPARE(popup.left(), box.left());
+    const int lineHeight = QFontMetrics(m_form->font()).height();
+    for (int row = 0; row < combo->count(); ++row)
+        QCOMPARE(list->visualRect(list->model()->index(row, 0)).height(), lineHeight);
+    QCOMPARE(list->window()->height() >= combo->count() * lineHeight, true);
+    press(u"Escape"_s);
+    QTRY_VERIFY(!list->isVisible());
+}
+
+void TestMainForm::labelsPaintInWindowText()
+{
+    QPalette colours = m_form->palette();
+    colours.setColor(QPalette::WindowText, Qt::blue);
+    colours.setColor(QPalette::ButtonText, Qt::red);
+    m_form->setPalette(colours);
+    for (const char *name : {"Label1", "Label2", "CopyrightLine"}) {
+        const QImage shown = control<QLabel>(QString::fromLatin1(name))->grab().toImage();
+        int blue = 0;
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                blue += c.blue() > 200 && c.red() < 100;
+                red += c.red() > 200 && c.blue() < 100;
+            }
+        }
+        QVERIFY2(blue > 20 && red == 0,
+                 qPrintable(u"%1: %2 blue, %3 red pixels"_s.arg(QString::fromLatin1(name))
+                                    .arg(blue)
+                                    .arg(red)));
+    }
 }
 
 void TestMainForm::randomActionsKeepInvariants()
