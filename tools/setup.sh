@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     fonts-liberation2
     xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
+    openbox qt6-gtk-platformtheme
     binutils-mingw-w64-x86-64
     desktop-file-utils appstream
     dpkg-dev file python3 git

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 ScreenCentre::ScreenCentre(QWidget *window) : QObject(window), m_window(window)
 {
@@ -22,14 +23,16 @@ bool ScreenCentre::eventFilter(QObject *watched, QEvent *event)
     // instead.
     case QEvent::Show:
         m_shown = true;
-        centre();
+        centre(false);
         break;
-    // The window manager frames the window after it is mapped; the move that follows brings the
-    // real frame size.
+    // An X11 window manager frames the window after it is mapped, and Qt may report no move for
+    // it; the repaint that the new frame brings about, or the activation, comes after it.
     case QEvent::Move:
     case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::WindowActivate:
         if (m_shown)
-            centre();
+            centre(true);
         break;
     case QEvent::Hide:
         m_shown = false;
@@ -40,13 +43,21 @@ bool ScreenCentre::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void ScreenCentre::centre()
+void ScreenCentre::centre(bool mapped)
 {
-    const QSize frame = m_window->frameGeometry().size();
+    // Once mapped, QWindow asks the platform for the frame; QWidget's copy of it is updated only
+    // on a move. Before, only a move of the widget sticks: showing it sets the window's geometry
+    // from the widget's.
+    QWindow *handle = mapped ? m_window->windowHandle() : nullptr;
+    const QSize frame = handle ? handle->frameGeometry().size() : m_window->frameGeometry().size();
     if (frame == m_centredFrame)
         return;
     m_centredFrame = frame;
     const QRect screen = m_window->screen()->geometry();
-    m_window->move(screen.x() + (screen.width() - frame.width()) / 2,
-                   screen.y() + (screen.height() - frame.height()) / 2);
+    const QPoint topLeft(screen.x() + (screen.width() - frame.width()) / 2,
+                         screen.y() + (screen.height() - frame.height()) / 2);
+    if (handle)
+        handle->setFramePosition(topLeft);
+    else
+        m_window->move(topLeft);
 }

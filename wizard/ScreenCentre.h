@@ -19,7 +19,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void centre();
+    void centre(bool mapped);
 
     QWidget *m_window;
     // The frame size the window was last centred for: a move that leaves the frame as it was

@@ -1,0 +1,218 @@
+#!/usr/bin/env bash
+# The real program against what a desktop and Qt's command line can do to it, on a private Xvfb
+# server.
+#   e2e-desktop.sh PROGRAM GRAB_WINDOW OUTPUT_DIR SCENARIO [SCALE]
+# Scenarios:
+#   options     Qt's own command-line options leave the window pixel for pixel as a plain start
+#               does, and every run ends with exit code 0.
+#   no-display  without a display that can be opened: one line on standard error, exit code 0.
+#   centre      the window is centred without a window manager, at SCALE (1 or 2).
+#   centre-wm   the frame is centred under openbox at SCALE; at scale 1 the open quality list is
+#               saved as OUTPUT_DIR/quality-list-openbox.png.
+set -euo pipefail
+program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
+title="Keldmark's Rating Calculator"
+mkdir -p "$out_dir"
+work=$(mktemp -d)
+xvfb_pid="" app_pid="" wm_pid=""
+cleanup() {
+    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' TERM INT
+
+fail() {
+    echo "FAIL: $*"
+    [ -f "$work/program.log" ] && cat "$work/program.log"
+    exit 1
+}
+
+# Runs "$@" every tenth of a second until it succeeds, for up to the given seconds.
+wait_until() {
+    local tenths=$(($1 * 10))
+    shift
+    until "$@"; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts Xvfb with a screen of the given size; the server picks a free display number and writes it
+# to the pipe once it accepts clients.
+start_xvfb() {
+    mkfifo "$work/displayfd"
+    exec 4<>"$work/displayfd"
+    Xvfb -displayfd 4 -screen 0 "$1x24" -dpi 96 -nolisten tcp -auth /dev/null \
+        >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local display_number
+    read -r -t 15 -u 4 display_number || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+    export DISPLAY=":$display_number"
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+}
+
+# Starts the program with the given arguments and sets window to its main window.
+start_program() {
+    "$program" "$@" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
+        fail "no window titled \"$title\" appeared (arguments: $*)"
+}
+
+# Waits up to 10 seconds for the program to end on its own and checks that its exit code is 0.
+expect_exit_0() {
+    wait_until 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program did not end ($1)"
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || fail "exit code $status ($1)"
+}
+
+# The window's client area and frame in root coordinates: x y width height.
+client_geometry() {
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+frame_geometry() {
+    local x y w h left right top bottom
+    read -r x y w h < <(client_geometry)
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
+        sed -n 's/.*= *//p' | tr -d ',')
+    echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) \
+        $((h + ${top:-0} + ${bottom:-0}))
+}
+
+# True when the given rectangle's centre lies within one of Qt's pixels (SCALE screen pixels) of
+# the screen's centre: Qt places windows in its own pixels, and frame edges of an odd number of
+# screen pixels cannot be halved in them.
+centred_on_screen() {
+    local x="$1" y="$2" w="$3" h="$4"
+    local dx=$((2 * x + w - screen_w)) dy=$((2 * y + h - screen_h))
+    [ "${dx#-}" -le $((2 * scale)) ] && [ "${dy#-}" -le $((2 * scale)) ]
+}
+
+case "$scenario" in
+options)
+    start_xvfb 1024x768
+    printf '* { background: red; color: yellow; }\n' >"$work/restyle.qss"
+    # The reference: a plain start, grabbed until two grabs in a row agree.
+    start_program
+    xdotool windowfocus --sync "$window"
+    grab() { "$grab_window" "$window" "$1" >/dev/null; }
+    stable_reference() {
+        grab "$work/previous.png"
+        grab "$out_dir/plain-start.png"
+        cmp -s "$work/previous.png" "$out_dir/plain-start.png"
+    }
+    wait_until 10 stable_reference || fail "the window never stopped changing"
+    xdotool key Escape
+    expect_exit_0 "plain start"
+
+    while IFS= read -r options; do
+        # shellcheck disable=SC2086 # the options are split into words on purpose
+        start_program $options
+        xdotool windowfocus --sync "$window"
+        same_as_plain() {
+            grab "$work/with-options.png"
+            cmp -s "$work/with-options.png" "$out_dir/plain-start.png"
+        }
+        if ! wait_until 5 same_as_plain; then
+            cp "$work/with-options.png" "$out_dir/differs.png"
+            fail "the window differs from a plain start with: $options (see differs.png)"
+        fi
+        xdotool key Escape
+        expect_exit_0 "$options"
+        echo "ok: $options"
+    done <<EOF_OPTIONS
+-reverse
+-style windows
+-style=fusion -reverse
+-stylesheet $work/restyle.qss
+-platform offscreen
+-display :77
+-qwindowgeometry 200x100+0+0
+-qwindowtitle Other -qwindowicon $work/restyle.qss
+-session x -name other -widgetcount -nograb
+--help
+--version
+EOF_OPTIONS
+    ;;
+no-display)
+    check() {
+        local what="$1" status=0
+        shift
+        env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$program" \
+            >"$work/out" 2>"$work/err" || status=$?
+        [ "$status" -eq 0 ] || fail "$what: exit code $status"
+        [ ! -s "$work/out" ] || fail "$what: wrote to standard output: $(cat "$work/out")"
+        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'graphical display' "$work/err" ||
+            fail "$what: expected one line about the display, got: $(cat "$work/err")"
+        echo "ok ($what): $(cat "$work/err")"
+    }
+    check "no DISPLAY" -u DISPLAY
+    check "empty DISPLAY" DISPLAY=
+    # A display number with no server behind it.
+    unused=473
+    while [ -e "/tmp/.X11-unix/X$unused" ] || [ -e "/tmp/.X$unused-lock" ]; do
+        unused=$((unused + 1))
+    done
+    check "unreachable DISPLAY" DISPLAY=":$unused"
+    ;;
+centre | centre-wm)
+    screen_w=$((1024 * scale)) screen_h=$((768 * scale))
+    start_xvfb "${screen_w}x${screen_h}"
+    export QT_SCALE_FACTOR="$scale"
+    if [ "$scenario" = centre-wm ]; then
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        wm_pid=$!
+        wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+        wait_until 15 wm_running || { cat "$work/openbox.log"; fail "openbox did not start"; }
+    fi
+    start_program
+    if [ "$scenario" = centre-wm ]; then
+        framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
+        wait_until 10 framed || fail "openbox did not frame the window"
+        frame_centred() { centred_on_screen $(frame_geometry); }
+        wait_until 10 frame_centred ||
+            fail "frame at $(frame_geometry) is not centred on ${screen_w}x${screen_h}"
+        echo "ok: frame $(frame_geometry) centred on ${screen_w}x${screen_h} at scale $scale"
+    else
+        client_centred() { centred_on_screen $(client_geometry); }
+        wait_until 10 client_centred ||
+            fail "window at $(client_geometry) is not centred on ${screen_w}x${screen_h}"
+        echo "ok: window $(client_geometry) centred on ${screen_w}x${screen_h} at scale $scale"
+    fi
+    xdotool windowfocus --sync "$window"
+    if [ "$scenario" = centre-wm ] && [ "$scale" -eq 1 ]; then
+        xdotool key Return
+        # The quality list at 192, 232 on the Quality page, 145 x 21.
+        xdotool mousemove --window "$window" 264 242 click 1
+        list_open() { [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ]; }
+        wait_until 10 list_open || fail "the quality list did not open"
+        list=$(xdotool search --onlyvisible --pid "$app_pid" | grep -vx "$window" | head -n 1)
+        read -r _ client_y _ _ < <(client_geometry)
+        read -r _ list_y _ _ < <(xwininfo -id "$list" | awk '/Absolute upper-left Y/ {print 0, $NF}')
+        [ "$list_y" -ge $((client_y + 232 + 21 - 1)) ] ||
+            fail "the list opens at y $list_y, over its box ($((client_y + 232)) to $((client_y + 252)))"
+        root=$(xwininfo -root | awk '/Window id/ {print $4}')
+        "$grab_window" "$root" "$out_dir/quality-list-openbox.png"
+        echo "saved $out_dir/quality-list-openbox.png"
+        xdotool key Escape
+        list_closed() { ! list_open; }
+        wait_until 10 list_closed || fail "Escape did not close the list"
+    fi
+    xdotool key Escape
+    expect_exit_0 "Escape"
+    ;;
+*)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+echo "ok: $scenario"
