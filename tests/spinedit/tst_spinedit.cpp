@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -112,6 +114,8 @@ private Q_SLOTS:
         m_previousBeep = setBeepFunction(countBeep);
         m_dialog = new Fixture;
         m_dialog->show();
+        // Without a window manager on X11 nobody else activates the window.
+        m_dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_dialog));
     }
 
@@ -249,6 +253,20 @@ private Q_SLOTS:
                                             << QKeySequence(QKeySequence::Paste) << u"12345"_s << 1;
         QTest::newRow("paste of nothing") << u"12"_s << QString() << false
                                           << QKeySequence(QKeySequence::Paste) << u"12"_s << 0;
+        QTest::newRow("paste up to the first line feed")
+                << u"12"_s << u"90\n"_s << true << QKeySequence(QKeySequence::Paste) << u"90"_s
+                << 1;
+        QTest::newRow("paste up to the first carriage return")
+                << u"12"_s << u"7\r\n8"_s << false << QKeySequence(QKeySequence::Paste) << u"127"_s
+                << 1;
+        QTest::newRow("paste with Shift+Insert up to the first line break")
+                << u"12"_s << u"45\n6\n"_s << true << QKeySequence(u"Shift+Ins"_s) << u"45"_s << 1;
+        QTest::newRow("paste of an empty first line over a selection")
+                << u"12"_s << u"\n5"_s << true << QKeySequence(QKeySequence::Paste) << QString()
+                << 1;
+        QTest::newRow("paste of an empty first line at the caret")
+                << u"12"_s << u"\r\n5"_s << false << QKeySequence(QKeySequence::Paste) << u"12"_s
+                << 0;
         QTest::newRow("cut") << u"12"_s << QString() << true << QKeySequence(QKeySequence::Cut)
                              << QString() << 1;
         QTest::newRow("cut without selection")
@@ -290,6 +308,63 @@ private Q_SLOTS:
         QCOMPARE(field->text(), expected);
         QCOMPARE(changes.count(), expectedChanges);
         QCOMPARE(beeps, 0);
+    }
+
+    // The context menu's Paste and X11's middle-button paste take the first line too.
+    void pasteFromTheContextMenu()
+    {
+        SpinEdit *field = m_dialog->field;
+        field->setText(u"12"_s);
+        focusField();
+        field->selectAll();
+        QApplication::clipboard()->setText(u"90\r\n"_s);
+        QSignalSpy changes(field, &SpinEdit::changed);
+        const QPoint at(4, field->height() / 2);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
+        QApplication::sendEvent(field, &request);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        const auto paste = std::find_if(actions.cbegin(), actions.cend(), [](QAction *action) {
+            return action->text().startsWith(u"&Paste"_s);
+        });
+        QVERIFY(paste != actions.cend());
+        (*paste)->trigger();
+        menu->close();
+        QCOMPARE(field->text(), u"90"_s);
+        QCOMPARE(field->value(), 90.0);
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void dropUpToTheFirstLineBreak()
+    {
+        SpinEdit *field = m_dialog->field;
+        field->setText(QString());
+        QMimeData dragged;
+        dragged.setText(u"31\n2"_s);
+        QSignalSpy changes(field, &SpinEdit::changed);
+        const QPoint at(4, field->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(field->text(), u"31"_s);
+        QCOMPARE(changes.count(), 1);
+    }
+
+    void pasteTheSelectionWithTheMiddleButton()
+    {
+        if (!QApplication::clipboard()->supportsSelection())
+            QSKIP("the platform has no selection to paste");
+        SpinEdit *field = m_dialog->field;
+        field->setText(QString());
+        focusField();
+        QApplication::clipboard()->setText(u"45\n6"_s, QClipboard::Selection);
+        QSignalSpy changes(field, &SpinEdit::changed);
+        QTest::mouseClick(field, Qt::MiddleButton, Qt::NoModifier, QPoint(4, field->height() / 2));
+        QCOMPARE(field->text(), u"45"_s);
+        QCOMPARE(changes.count(), 1);
     }
 
     void settingTheTextFiresOncePerChange()
