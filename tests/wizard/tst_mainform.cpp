@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cfloat>
@@ -59,6 +60,7 @@ private slots:
     void pageChangeFocus_data();
     void pageChangeFocus();
     void clampRunsWhileTheOldPageShows();
+    void heldStepButtonStopsWithThePageChange();
     void supportValueAtNext_data();
     void supportValueAtNext();
     void disabledFocusedNext();
@@ -910,6 +912,26 @@ void TestMainForm::clampRunsWhileTheOldPageShows()
     // The nested update saw the Command page; the handler's own call set the new page's state.
     QCOMPARE(m_form->Button1->isEnabled(), true);
     QVERIFY(m_form->Button2->isEnabled());
+}
+
+void TestMainForm::heldStepButtonStopsWithThePageChange()
+{
+    goToPage(2, false);
+    SpinEdit *field = m_form->CommandSpinEdit;
+    auto *stepButton = field->findChild<QWidget *>(u"stepButton"_s);
+    auto *repeatTimer = field->findChild<QTimer *>(u"repeatTimer"_s);
+    QVERIFY(stepButton && repeatTimer);
+    QTest::mousePress(stepButton, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(field->text(), u"1"_s);
+    QCOMPARE(focused(), field);
+
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 3);
+    QVERIFY(!repeatTimer->isActive());
+    QSignalSpy changes(field, &SpinEdit::changed);
+    QVERIFY(!changes.wait(2 * repeatTimer->interval() + 200));
+    QCOMPARE(field->text(), u"1"_s);
+    QTest::mouseRelease(stepButton, Qt::LeftButton, {}, QPoint(2, 2));
 }
 
 void TestMainForm::supportValueAtNext_data()
