@@ -535,7 +535,7 @@ private Q_SLOTS:
         QCOMPARE(changes.count(), typed == expected ? 0 : 1);
         // A click reaches the button's handler only after the field has been left.
         if (leave == Leave::ClickOnButton)
-            QCOMPARE(m_dialog->valueAtNext, SpinEdit::readValue(expected, 0));
+            QCOMPARE(m_dialog->valueAtNext, expected.toDouble());
         returnToField(leave);
     }
 
