@@ -110,14 +110,24 @@ private:
 };
 
 // On Unix Qt names a drop-down list by its chosen item ("Veteran") and drops the label, leaning on
-// a label relation that screen readers do not speak as the name. This one keeps the label (the
-// accessible name, else the buddy label's text) as the name and the chosen item as the value.
-class DropDownListAccessible final : public QAccessibleWidget, public OwnInterface
+// a label relation. This one keeps the label (the accessible name, else the buddy label's text)
+// as the name, and gives the chosen item as the value and as the list's read-only text, which is
+// where a screen reader looks for what a list box shows.
+class DropDownListAccessible final : public QAccessibleWidget,
+                                     public QAccessibleTextInterface,
+                                     public OwnInterface
 {
 public:
     explicit DropDownListAccessible(QComboBox *list)
         : QAccessibleWidget(list, QAccessible::ComboBox)
     { }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -154,6 +164,32 @@ public:
         } else {
             list()->showPopup();
         }
+    }
+
+    // Text: the chosen item, read only, with no caret or selection of its own.
+    void selection(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int startOffset, int endOffset) const override
+    {
+        return list()->currentText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(list()->currentText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
     }
 
 private:
@@ -352,8 +388,11 @@ private:
             lines += results;
         }
         m_text = lines.join(u'\n');
-        QAccessibleEvent event(this, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&event);
+        // Screen readers keep the names they have read until told of a change.
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
     }
 
     TForm1 &m_form;

@@ -226,6 +226,8 @@ void TestAccessibility::namesFollowTheCaptionNotTheChoice()
     QAccessibleInterface *list = accessible(m_form->QualityCombo);
     QCOMPARE(list->text(QAccessible::Name), u"Enter the unit's Average Quality Rating here."_s);
     QCOMPARE(list->text(QAccessible::Value), u"Veteran"_s);
+    QVERIFY(list->textInterface());
+    QCOMPARE(list->textInterface()->text(0, list->textInterface()->characterCount()), u"Veteran"_s);
 
     goToPage(7);
     QAccessibleInterface *next = accessible(m_form->Button2);
