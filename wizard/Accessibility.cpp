@@ -339,24 +339,23 @@ private:
     SpinEdit *field() const { return static_cast<SpinEdit *>(widget()); }
 };
 
-// Qt's own wizard pages change silently when the focus stays in the button bar, and the rating
-// on the result page is never focused, so a screen reader would say nothing of either. Qt 6.4
-// has no announcement event; an object with the notification role that comes on show is what
-// screen readers speak, so each page change shows one that carries the page's heading and, on
-// the result page, the rating.
+// A page change says nothing while the focus stays in the button bar, and the rating on the result
+// page never takes the focus, so a screen reader would speak neither. Qt 6.4 has no announcement
+// event, but screen readers speak an object with the notification role when it comes on show: so
+// each page change shows one that carries the page's heading and, on the result page, the rating.
 class PageAnnouncer final : public QObject
 {
 public:
-    PageAnnouncer(TForm1 &form, QList<std::pair<QWidget *, QLabel *>> headings,
-                  QList<QLabel *> resultTexts)
+    PageAnnouncer(TForm1 &form, const QList<std::pair<QWidget *, QLabel *>> &headings,
+                  QWidget *resultPage, QList<QLabel *> resultTexts)
         : QObject(&form),
           m_form(form),
-          m_headings(std::move(headings)),
+          m_resultPage(resultPage),
           m_resultTexts(std::move(resultTexts)),
           m_shownPage(form.PageControl1->activePage())
     {
         setObjectName(u"pageAnnouncer"_s);
-        for (const auto &[page, heading] : std::as_const(m_headings)) {
+        for (const auto &[page, heading] : headings) {
             page->setAccessibleName(heading->text());
             page->installEventFilter(this);
         }
@@ -380,7 +379,7 @@ private:
     void announce(QWidget *page)
     {
         QStringList lines {page->accessibleName()};
-        if (page == m_form.TabSheet8) {
+        if (page == m_resultPage) {
             QStringList results;
             for (const QLabel *label : std::as_const(m_resultTexts))
                 results += label->text();
@@ -396,7 +395,7 @@ private:
     }
 
     TForm1 &m_form;
-    const QList<std::pair<QWidget *, QLabel *>> m_headings;
+    QWidget *const m_resultPage;
     const QList<QLabel *> m_resultTexts;
     QWidget *m_shownPage;
     QString m_text;
@@ -477,12 +476,9 @@ void replaceEarlierInterfaces(QWidget &top)
 
 void setUpAccessibility(TForm1 &form)
 {
-    // Factories installed later are asked first, so this one must come after QApplication's.
-    static const bool installed = [] {
-        QAccessible::installFactory(wizardInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    // Factories installed later are asked first, so this one must come after QApplication's;
+    // installing it again changes nothing.
+    QAccessible::installFactory(wizardInterface);
     replaceEarlierInterfaces(form);
 
     new PageAnnouncer(form,
@@ -494,7 +490,7 @@ void setUpAccessibility(TForm1 &form)
                        {form.TabSheet6, form.Label19},
                        {form.TabSheet7, form.Label20},
                        {form.TabSheet8, form.Label21}},
-                      {form.NumberValue, form.LetterValue});
+                      form.TabSheet8, {form.NumberValue, form.LetterValue});
 
     // A screen reader speaks a spin box's new value from this event; the line edit only reports
     // its text changes.
