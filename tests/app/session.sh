@@ -19,6 +19,9 @@ start_xvfb() {
 # screen reader listens on, and makes Qt serve it without waiting for a screen reader to ask.
 start_accessibility_bus() {
     [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "FAIL: no D-Bus session"; exit 1; }
+    # The bus launcher is started by the session bus, with the session bus's environment: without
+    # these it would put its socket under the home folder, shared with every other session.
+    dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR
     # The call starts the bus launcher and answers once the bus is up.
     dbus-send --session --print-reply --reply-timeout=20000 --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress >/dev/null || { echo "FAIL: no accessibility bus"; exit 1; }
