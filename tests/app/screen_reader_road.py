@@ -9,8 +9,8 @@ reads the result texts back, and waits for each step's state instead of sleeping
         waits until the window is ready for keys: the focus is on Next
     screen_reader_road.py road WINDOW_ID PRINTOUT GRAB_WINDOW PICTURE
 
-The road is Regular; command 12; 10 successes, 1 failure, no breaches; DropShips 80 % with
-JumpShips; technology 40 %; support 90 %. By the rating rules that is 10 + 12 + 40 + 25 + 5 + 15.
+The road is Regular; command 12; 10 successes, 1 failure, 1 breach; DropShips 80 % with JumpShips;
+technology 40 %; support 90 %. By the rating rules that is 10 + 12 + 15 + 25 + 5 + 15 = 82, a C.
 """
 import subprocess
 import sys
@@ -21,8 +21,8 @@ from gi.repository import GLib
 
 TITLE = "Keldmark's Rating Calculator"
 QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
-NUMBER_TEXT = "Numeric Representation: 107"
-LETTER_TEXT = "Keldmark's Rating: B"
+NUMBER_TEXT = "Numeric Representation: 82"
+LETTER_TEXT = "Keldmark's Rating: C"
 STATE_TIMEOUT = 30  # seconds: generous, so that a loaded machine only slows the test down
 
 
@@ -258,8 +258,10 @@ def drive(road, grab_window, picture):
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Failed Missions", "the focus on the failures")
     r.type_number(field, "1")
     r.key("Tab")
-    r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Breaches of Contract", "the focus on the breaches")
-    r.step("Tab; 1 typed; Tab", "Combat Record Value", announced=False)
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Breaches of Contract",
+                         "the focus on the breaches")
+    r.type_number(field, "1")
+    r.step("Tab; 1 typed; Tab; 1 typed", "Combat Record Value", announced=False)
 
     r.key("Return")
     box = r.wait_focus(pyatspi.ROLE_CHECK_BOX, None, "the focus on the check box")
