@@ -9,10 +9,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -347,20 +350,25 @@ void TestAccessibility::resultIsSpoken_data()
     QTest::addColumn<QStringList>("percentages"); // DropShips, technology, support
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("numberWithoutSupport"); // after Back, support 0, Next
 
     // Worked out by hand from the rating rules.
     QTest::newRow("107, B") << 1 << QStringList {u"12"_s, u"10"_s, u"1"_s, u"0"_s} << true
                             << QStringList {u"80"_s, u"40"_s, u"90"_s}
-                            << u"Numeric Representation: 107"_s << u"Keldmark's Rating: B"_s;
+                            << u"Numeric Representation: 107"_s << u"Keldmark's Rating: B"_s
+                            << u"Numeric Representation: 92"_s;
     QTest::newRow("-47, F") << 0 << QStringList {u"3"_s, u"2"_s, u"4"_s, u"1"_s} << false
                             << QStringList {u"0"_s, u"0"_s, u"50"_s}
-                            << u"Numeric Representation: -47"_s << u"Keldmark's Rating: F"_s;
+                            << u"Numeric Representation: -47"_s << u"Keldmark's Rating: F"_s
+                            << u"Numeric Representation: -47"_s;
     QTest::newRow("225, A") << 3 << QStringList {u"20"_s, u"15"_s, u"0"_s, u"0"_s} << true
                             << QStringList {u"100"_s, u"100"_s, u"100"_s}
-                            << u"Numeric Representation: 225"_s << u"Keldmark's Rating: A"_s;
+                            << u"Numeric Representation: 225"_s << u"Keldmark's Rating: A"_s
+                            << u"Numeric Representation: 205"_s;
     QTest::newRow("49, C") << 2 << QStringList {u"9"_s, u"3"_s, u"0"_s, u"0"_s} << false
                            << QStringList {u"55"_s, u"0"_s, u"64"_s}
-                           << u"Numeric Representation: 49"_s << u"Keldmark's Rating: C"_s;
+                           << u"Numeric Representation: 49"_s << u"Keldmark's Rating: C"_s
+                           << u"Numeric Representation: 49"_s;
 }
 
 void TestAccessibility::resultIsSpoken()
@@ -371,6 +379,7 @@ void TestAccessibility::resultIsSpoken()
     QFETCH(QStringList, percentages);
     QFETCH(QString, number);
     QFETCH(QString, letter);
+    QFETCH(QString, numberWithoutSupport);
 
     goToPage(1);
     chooseQuality(quality);
@@ -398,6 +407,16 @@ void TestAccessibility::resultIsSpoken()
     QCOMPARE(page->text(QAccessible::Description), u"%1\n%2"_s.arg(number, letter));
     QCOMPARE(accessible(m_form->NumberValue)->text(QAccessible::Name), number);
     QCOMPARE(accessible(m_form->LetterValue)->text(QAccessible::Name), letter);
+
+    // Each pass says its own rating.
+    press(Qt::ALT | Qt::Key_B);
+    fill(m_form->SupportSpinEdit, u"0"_s);
+    heard.clear();
+    press(Qt::Key_Return);
+    QCOMPARE(announcements().size(), 1);
+    QVERIFY2(announcements().front().contains(u"\n%1\n"_s.arg(numberWithoutSupport)),
+             qPrintable(announcements().front()));
+    QVERIFY(page->text(QAccessible::Description).startsWith(numberWithoutSupport + u'\n'));
 }
 
 QTEST_MAIN(TestAccessibility)
