@@ -30,7 +30,8 @@ public:
     virtual ~OwnInterface() = default;
 };
 
-// The page's own widget, named by its heading (set as its accessible name).
+// To Qt a page is a plain widget, a filler that screen readers pass over; as a property page
+// named by its heading (its accessible name) it gives the context of every control on it.
 class PageAccessible final : public QAccessibleWidget, public OwnInterface
 {
 public:
