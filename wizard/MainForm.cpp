@@ -1,6 +1,7 @@
 #include "wizard/MainForm.h"
 
 #include "rating/Rating.h"
+#include "wizard/Accessibility.h"
 #include "wizard/DropDownList.h"
 #include "wizard/Insignia.h"
 #include "wizard/PageControl.h"
@@ -91,6 +92,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     connectEvents();
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
+    setUpAccessibility(*this);
     PageIndex = 0;
 }
 
