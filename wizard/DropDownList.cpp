@@ -26,7 +26,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QItemDelegate::sizeHint(option, index).width(), option.fontMetrics.height()};
+        return {QItemDelegate::sizeHint(option, index).width(), option.fontMetrics.lineSpacing()};
     }
 };
 

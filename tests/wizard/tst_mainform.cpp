@@ -1206,7 +1206,7 @@ void TestMainForm::qualityListDropsDownBelowItsBox()
     QVERIFY2(popup.top() >= box.bottom(),
              qPrintable(u"list top %1, box bottom %2"_s.arg(popup.top()).arg(box.bottom())));
     QCOMPARE(popup.left(), box.left());
-    const int lineHeight = QFontMetrics(m_form->font()).height();
+    const int lineHeight = QFontMetrics(m_form->font()).lineSpacing();
     for (int row = 0; row < combo->count(); ++row)
         QCOMPARE(list->visualRect(list->model()->index(row, 0)).height(), lineHeight);
     QCOMPARE(list->window()->height() >= combo->count() * lineHeight, true);
