@@ -11,6 +11,7 @@
 #               saved as OUTPUT_DIR/quality-list-openbox.png.
 set -euo pipefail
 program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
+. "$(dirname "$0")/session.sh"
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 work=$(mktemp -d)
@@ -39,22 +40,6 @@ wait_until() {
         [ "$tenths" -gt 0 ] || return 1
         sleep 0.1
     done
-}
-
-# Starts Xvfb with a screen of the given size; the server picks a free display number and writes it
-# to the pipe once it accepts clients.
-start_xvfb() {
-    mkfifo "$work/displayfd"
-    exec 4<>"$work/displayfd"
-    Xvfb -displayfd 4 -screen 0 "$1x24" -dpi 96 -nolisten tcp -auth /dev/null \
-        >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local display_number
-    read -r -t 15 -u 4 display_number || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-    export DISPLAY=":$display_number"
-    export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 }
 
 # Starts the program with the given arguments and sets window to its main window.

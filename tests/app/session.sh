@@ -1,18 +1,20 @@
 # Sourced by the scripts that run the program or a test on a desktop of their own.
 
-# Starts Xvfb on a free display and exports DISPLAY; the caller kills $xvfb_pid. Needs $work.
+# Starts Xvfb on a free display with a screen of the given size (1024x768 unless told) at 96 dots
+# per inch, and exports DISPLAY; the caller kills $xvfb_pid. Needs $work.
 start_xvfb() {
     # The server picks a free display number and writes it to the pipe once it accepts clients.
     mkfifo "$work/displayfd"
     exec 4<>"$work/displayfd"
-    Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -auth /dev/null >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 4 -screen 0 "${1:-1024x768}x24" -dpi 96 -nolisten tcp -auth /dev/null \
+        >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     local display_number
     read -r -t 15 -u 4 display_number || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$display_number"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     export XDG_RUNTIME_DIR="$work/runtime"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
 # Within a private D-Bus session (dbus-run-session), brings up the accessibility bus that a
