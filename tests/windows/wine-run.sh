@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for CTest, with the folders that hold its DLLs on WINEPATH.
+#   wine-run.sh WINEPREFIX DLL_FOLDER... -- PROGRAM ARGUMENTS...
+set -euo pipefail
+export WINEPREFIX="$1"
+shift
+path=""
+while [ "$1" != -- ]; do
+    path="${path:+$path;}Z:$1"
+    shift
+done
+shift
+export WINEPATH="$path"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# No Mono and no Gecko: nothing here needs them, and their installers would ask.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    # Parallel tests would otherwise each start to fill the same new prefix.
+    flock "$WINEPREFIX" wine wineboot --init >/dev/null 2>&1
+fi
+exec wine "$@"
