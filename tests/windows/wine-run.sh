@@ -2,7 +2,7 @@
 # Runs a Windows program under Wine for CTest, with the folders that hold its DLLs on WINEPATH.
 #   wine-run.sh WINEPREFIX DLL_FOLDER... -- PROGRAM ARGUMENTS...
 set -euo pipefail
-export WINEPREFIX="$1"
+export WINEPREFIX="$(realpath -m "$1")"
 shift
 path=""
 while [ "$1" != -- ]; do
