@@ -37,6 +37,13 @@ echo "new Wine prefix: $(elapsed "$start" "$(seconds)") s"
 unzip -q "$zip" -d "$WINEPREFIX/drive_c"
 folder=$(basename "$zip" .zip)
 cp "$uia_texts" "$work/uia_texts.exe"
+# tst_resources reads every field of the built program; this checks that the shipped one, stripped
+# by the packaging, still carries them.
+resources=$(wrestool -l "$WINEPREFIX/drive_c/$folder/keldmark-rating.exe")
+for entry in "--type=14 --name='MAINICON' --language=1033" "--type=16 --name=1 --language=1033"; do
+    grep -qF -- "$entry" <<<"$resources" || {
+        echo "FAIL: the program in the zip lacks $entry"; echo "$resources"; exit 1; }
+done
 
 start=$(seconds)
 wine "C:\\$folder\\keldmark-rating.exe" >"$work/program.log" 2>&1 &

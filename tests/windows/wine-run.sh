@@ -12,6 +12,9 @@ done
 shift
 export WINEPATH="$path"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# The offscreen platform of Qt for Windows reads fonts from one folder only; this one holds the
+# faces the Linux tests use.
+export QT_QPA_FONTDIR="${QT_QPA_FONTDIR:-Z:/usr/share/fonts/truetype/liberation2}"
 # No Mono and no Gecko: nothing here needs them, and their installers would ask.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
