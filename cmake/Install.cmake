@@ -27,17 +27,45 @@ if(UNIX AND NOT APPLE)
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${krc_resources}/${KRC_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-    foreach(side 32 64 128 256)
+    # 32 x 32 is the hand-drawn 16-colour image; the larger sizes are rendered from the vector
+    # drawing, so that none of them is an enlargement.
+    foreach(side 32 48 64 128 256)
         install(FILES ${krc_resources}/icons/keldmark-${side}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${side}x${side}/apps
             RENAME ${KRC_APP_ID}.png)
     endforeach()
+    install(FILES ${krc_resources}/icons/keldmark.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${KRC_APP_ID}.svg)
+
+    set(krc_docdir ${CMAKE_INSTALL_DATADIR}/doc/keldmark-rating)
+    install(FILES ${krc_resources}/debian/copyright DESTINATION ${krc_docdir})
+    # Debian wants these compressed at the highest level and without a time stamp.
+    set(krc_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+    set(krc_manual ${PROJECT_BINARY_DIR}/keldmark-rating.1.gz)
+    add_custom_command(OUTPUT ${krc_changelog}
+        COMMAND gzip -9 -n -c ${krc_resources}/debian/changelog > ${krc_changelog}
+        DEPENDS ${krc_resources}/debian/changelog
+        VERBATIM)
+    add_custom_command(OUTPUT ${krc_manual}
+        COMMAND gzip -9 -n -c ${krc_resources}/keldmark-rating.1 > ${krc_manual}
+        DEPENDS ${krc_resources}/keldmark-rating.1
+        VERBATIM)
+    add_custom_target(package_documents ALL DEPENDS ${krc_changelog} ${krc_manual})
+    install(FILES ${krc_changelog} DESTINATION ${krc_docdir})
+    install(FILES ${krc_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
 set(CPACK_PACKAGE_NAME keldmark-rating)
 set(CPACK_PACKAGE_VENDOR "Keldmark Rating Project")
 set(CPACK_PACKAGE_CONTACT "Keldmark Rating Project <maintainers@keldmark.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Works out the rating of a mercenary unit for a tabletop war game")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rating calculator for mercenary units of a tabletop war game")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A small wizard for players of a tabletop war game about mercenary units.
+It asks, page by page, for the unit's average quality, its command value,
+its combat record, its transport, its technology and its support, then adds
+the six component values into the unit's Keldmark's Rating and gives its
+letter grade, A, B, C, D or F. It keeps no files and needs no network.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}")
 set(CPACK_STRIP_FILES ON)
@@ -48,7 +76,7 @@ if(WIN32)
     return()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The X11 and Wayland platform plugins are loaded at run time, so no library link names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")

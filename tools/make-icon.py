@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
 """Draws the program icon: a shield with a star over three rising bars, 32 x 32 pixels in the
-16 standard colours. Writes the Windows icon (one 4-bit image) and PNG copies scaled up by whole
-factors for the desktop's icon theme.
+16 standard colours. Writes the Windows icon (one 4-bit image) and its 32 x 32 PNG copy, and
+renders the larger PNGs for the desktop's icon theme from the vector drawing of the same shield
+(resources/icons/keldmark.svg) with rsvg-convert, so that they stay crisp.
 
 Usage: tools/make-icon.py [OUTPUT_DIR]   (default: resources/ beside this script's folder)
 """
 import math
 import pathlib
 import struct
+import subprocess
 import sys
 import zlib
 
 SIZE = 32
+THEME_SIDES = (48, 64, 128, 256)
 PALETTE = [
     (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
     (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
@@ -129,12 +132,16 @@ def png_bytes(image, scale):
 
 
 def main():
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent / "resources"
+    resources = pathlib.Path(__file__).resolve().parent.parent / "resources"
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else resources
     (out / "icons").mkdir(parents=True, exist_ok=True)
     image = draw()
     (out / "keldmark.ico").write_bytes(ico_bytes(image))
-    for scale in (1, 2, 4, 8):
-        (out / "icons" / f"keldmark-{SIZE * scale}.png").write_bytes(png_bytes(image, scale))
+    (out / "icons" / f"keldmark-{SIZE}.png").write_bytes(png_bytes(image, 1))
+    for side in THEME_SIDES:
+        subprocess.run(["rsvg-convert", "--width", str(side), "--height", str(side),
+                        "--output", str(out / "icons" / f"keldmark-{side}.png"),
+                        str(resources / "icons" / "keldmark.svg")], check=True)
 
 
 if __name__ == "__main__":

@@ -9,8 +9,9 @@ packages=(
     clang libclang-rt-14-dev clang-format
     fonts-liberation2
     xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
+    dbus at-spi2-core python3-pyatspi
     binutils-mingw-w64-x86-64
-    desktop-file-utils appstream
+    desktop-file-utils appstream lintian librsvg2-bin
     dpkg-dev file python3 git
 )
 

@@ -1,6 +1,7 @@
 #include "wizard/MainForm.h"
 
 #include "rating/Rating.h"
+#include "wizard/Accessibility.h"
 #include "wizard/PageControl.h"
 #include "wizard/SpinEdit.h"
 #include "wizard/WindowFont.h"
@@ -119,6 +120,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     buildButtonBar();
     buildPages();
     connectEvents();
+    setUpAccessibility(*this);
     PageIndex = 0;
 }
 

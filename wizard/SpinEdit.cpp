@@ -311,8 +311,9 @@ void SpinEdit::stepButtonPressed(int direction)
 
 int SpinEdit::lineHeight() const
 {
-    // One line of text with a two-pixel frame and a two-pixel gap above and below it.
-    return fontMetrics().height() + 8;
+    // One line of text, leading included, with a two-pixel frame and a two-pixel gap above and
+    // below it.
+    return fontMetrics().lineSpacing() + 8;
 }
 
 void SpinEdit::updateGeometryFromFont()

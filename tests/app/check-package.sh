@@ -20,8 +20,12 @@ expected=(
     ./usr/bin/keldmark-rating
     "./usr/share/applications/$app_id.desktop"
     "./usr/share/metainfo/$app_id.metainfo.xml"
+    "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    ./usr/share/doc/keldmark-rating/copyright
+    ./usr/share/doc/keldmark-rating/changelog.gz
+    ./usr/share/man/man1/keldmark-rating.1.gz
 )
-for side in 32 64 128 256; do
+for side in 32 48 64 128 256; do
     expected+=("./usr/share/icons/hicolor/${side}x${side}/apps/$app_id.png")
 done
 for file in "${expected[@]}"; do
@@ -40,8 +44,16 @@ done
 # The packaged program is a real executable and the packaged icons are real pictures.
 dpkg-deb -x "$package" "$out/root"
 file -b "$out/root/usr/bin/keldmark-rating" | grep -q '^ELF 64-bit LSB pie executable' || fail "program is not an executable"
-file -b "$out/root/usr/share/icons/hicolor/32x32/apps/$app_id.png" | grep -q 'PNG image data, 32 x 32' || fail "32x32 icon"
+for side in 32 48 64 128 256; do
+    file -b "$out/root/usr/share/icons/hicolor/${side}x${side}/apps/$app_id.png" \
+        | grep -q "PNG image data, $side x $side" || fail "${side}x${side} icon"
+done
+file -b "$out/root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" | grep -q 'SVG' || fail "scalable icon"
 desktop-file-validate "$out/root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+
+# Debian's own review: no error and no warning.
+lintian --fail-on error,warning "$package" 2>"$out/lintian.err" || fail "lintian"
+grep -v 'running with root privileges' "$out/lintian.err" || true
 
 [ "$failures" -eq 0 ] && echo "ok: $package"
 exit "$failures"

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Runs the real program on a private Xvfb server and drives it with real X key and mouse events.
+# Runs the real program on a private Xvfb server, with the accessibility bus of a screen reader,
+# and drives it with real X key and mouse events.
 #   e2e.sh PROGRAM X_CLOSE GRAB_WINDOW OUTPUT_DIR SCENARIO
 # Scenarios: road (one rating by keys, with a click to open the quality list, ending in
-# "Finished"), escape, cancel (a click), close-box (the message a window manager sends).
+# "Finished"; what a screen reader is given at each step goes to OUTPUT_DIR/screen-reader-road.txt),
+# escape, cancel (a click), close-box (the message a window manager sends).
 set -euo pipefail
+if [ -z "${KRC_PRIVATE_SESSION:-}" ]; then
+    export KRC_PRIVATE_SESSION=1
+    exec dbus-run-session -- "$0" "$@"
+fi
 program="$1" x_close="$2" grab_window="$3" out_dir="$4" scenario="$5"
+here=$(dirname "$0")
+. "$here/session.sh"
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 work=$(mktemp -d)
@@ -17,16 +25,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' TERM INT
 
-# The server picks a free display number and writes it to the pipe once it accepts clients.
-mkfifo "$work/displayfd"
-exec 4<>"$work/displayfd"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -auth /dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 15 -u 4 display_number || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display_number"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb
+start_accessibility_bus
 
 # Waits up to the given seconds for the program to end on its own; sets exit_status.
 wait_for_exit() {
@@ -47,12 +47,6 @@ expect_running() {
     kill -0 "$app_pid" 2>/dev/null || { echo "FAIL: the program ended after $1"; exit 1; }
 }
 
-# Enter and Escape go to the focused window; give it time to handle each before the next.
-key() {
-    xdotool key --delay 150 "$@"
-    sleep 0.3
-}
-
 # Arguments change nothing; one scenario passes some to show it.
 arguments=()
 [ "$scenario" = escape ] && arguments=(--unknown-option extra 42)
@@ -62,29 +56,20 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | hea
     echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
 # No window manager gives it the focus.
 xdotool windowfocus --sync "$window"
-sleep 0.3
+# Keys count once the window has given the focus to Next.
+"$here/screen_reader_road.py" ready "$window" || {
+    echo "FAIL: the window never became ready for keys"; cat "$work/program.log"; exit 1; }
 geometry=$(xdotool getwindowgeometry "$window" | tr '\n' ' ')
 echo "window $window: $geometry"
 
 case "$scenario" in
 road)
-    key Return                      # welcome: Next has the focus
-    # The quality list, at its place on the Quality page: open it, take the first level.
-    xdotool mousemove --window "$window" 264 242 click 1
-    sleep 0.3
-    key Down Return                 # "Green" chosen, the list closes
-    key Return                      # Next to the Command page; its field takes the focus
-    key 5 Return                    # a command value above 0, then Next
-    key Return                      # combat record: no missions yet
-    key Return                      # transportation
-    key 5 0 Return                  # technology 50 %
-    key 8 0 Return                  # support 80 %: Next computes the rating
-    expect_running "the pages of one rating"
-    "$grab_window" "$window" "$out_dir/result-page.png"
-    key Return                      # "Finished"
+    "$here/screen_reader_road.py" road "$window" "$out_dir/screen-reader-road.txt" \
+        "$grab_window" "$out_dir/result-page.png" || {
+        echo "FAIL: the road"; cat "$work/program.log"; exit 1; }
     ;;
 escape)
-    key Escape
+    xdotool key Escape
     ;;
 cancel)
     # Cancel stands in the button bar at 368, 355 and is 75 x 25.

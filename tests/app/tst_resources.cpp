@@ -382,10 +382,13 @@ void TestResources::fixedVersionPart()
     const QByteArray &fixed = m_version.value;
     QCOMPARE(fixed.size(), 52);
     QCOMPARE(field<quint32>(fixed, 0), 0xFEEF04BDu);
-    QCOMPARE(field<quint32>(fixed, 8), (1u << 16) | 0); // file version 1.0
-    QCOMPARE(field<quint32>(fixed, 12), (0u << 16) | 19); // .0.19
-    QCOMPARE(field<quint32>(fixed, 16), (1u << 16) | 0); // product version 1.0
-    QCOMPARE(field<quint32>(fixed, 20), (0u << 16) | 19); // .0.19
+    // File and product version: the build's, major.minor then patch.tweak.
+    const quint32 majorMinor = (quint32(KRC_VERSION_MAJOR) << 16) | KRC_VERSION_MINOR;
+    const quint32 patchTweak = (quint32(KRC_VERSION_PATCH) << 16) | KRC_VERSION_TWEAK;
+    QCOMPARE(field<quint32>(fixed, 8), majorMinor);
+    QCOMPARE(field<quint32>(fixed, 12), patchTweak);
+    QCOMPARE(field<quint32>(fixed, 16), majorMinor);
+    QCOMPARE(field<quint32>(fixed, 20), patchTweak);
     QCOMPARE(field<quint32>(fixed, 24), 0x3Fu); // flags mask
     QCOMPARE(field<quint32>(fixed, 28), 0u); // flags
     QCOMPARE(field<quint32>(fixed, 32), 0x4u); // 32-bit Windows
@@ -418,9 +421,11 @@ void TestResources::stringTableKeysValuesAndOrder()
                            u"OriginalFilename"_s, u"ProductName"_s, u"ProductVersion"_s,
                            u"Comments"_s}));
     QCOMPARE(values[u"FileDescription"_s], u"Keldmark's Rating Calculator"_s);
-    QCOMPARE(values[u"FileVersion"_s], u"1.0.0.19"_s);
+    QCOMPARE(values[u"FileVersion"_s], QStringLiteral(KRC_VERSION));
     QCOMPARE(values[u"ProductName"_s], u"Keldmark's Rating Calculator"_s);
-    QCOMPARE(values[u"ProductVersion"_s], u"1.0.0.0"_s);
+    // The string table names only the release line, not the build.
+    QCOMPARE(values[u"ProductVersion"_s],
+             u"%1.%2.0.0"_s.arg(KRC_VERSION_MAJOR).arg(KRC_VERSION_MINOR));
     QCOMPARE(values[u"LegalTrademarks"_s], QString());
     QCOMPARE(values[u"Comments"_s], QString());
     for (const QString &key : {u"CompanyName"_s, u"InternalName"_s, u"LegalCopyright"_s}) {

@@ -4,6 +4,7 @@
 #include "app/StartUp.h"
 #include "wizard/MainForm.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+enum class Failure { Error, Abort, ErrorInOpenList };
+
 struct ShownBox
 {
     QString caption;
@@ -36,6 +39,8 @@ public:
         auto *layout = new QVBoxLayout(this);
         for (QPushButton *button : {failing, aborting, grabbing, working})
             layout->addWidget(button);
+        list->addItems({u"Green"_s, u"Regular"_s, u"Veteran"_s, u"Elite"_s});
+        layout->addWidget(list);
         connect(failing, &QPushButton::clicked, this, [this] {
             ++failingRuns;
             throw std::runtime_error("Disk not ready");
@@ -50,12 +55,20 @@ public:
             throw std::runtime_error("Lost the pointer");
         });
         connect(working, &QPushButton::clicked, this, [this] { ++workingRuns; });
+        // Fails when a key moves through the open list.
+        connect(list, &QComboBox::highlighted, this, [this] {
+            if (!list->view()->isVisible())
+                return;
+            ++failingRuns;
+            throw std::runtime_error("List not ready");
+        });
     }
 
     QPushButton *failing = new QPushButton(u"Failing"_s);
     QPushButton *aborting = new QPushButton(u"Aborting"_s);
     QPushButton *grabbing = new QPushButton(u"Grabbing"_s);
     QPushButton *working = new QPushButton(u"Working"_s);
+    QComboBox *list = new QComboBox;
     int failingRuns = 0;
     int workingRuns = 0;
 };
@@ -125,22 +138,38 @@ void TestShell::formatErrorMessage()
 
 void TestShell::errorInHandlerIsShownAndLoopGoesOn_data()
 {
-    QTest::addColumn<bool>("abort");
+    QTest::addColumn<Failure>("failure");
     QTest::addColumn<QStringList>("texts");
-    QTest::newRow("error") << false << QStringList {u"Disk not ready."_s};
-    QTest::newRow("silent abort") << true << QStringList();
+    QTest::newRow("error") << Failure::Error << QStringList {u"Disk not ready."_s};
+    QTest::newRow("silent abort") << Failure::Abort << QStringList();
+    QTest::newRow("error while a list is open")
+            << Failure::ErrorInOpenList << QStringList {u"List not ready."_s};
 }
 
 void TestShell::errorInHandlerIsShownAndLoopGoesOn()
 {
-    QFETCH(bool, abort);
+    QFETCH(Failure, failure);
     QFETCH(QStringList, texts);
     FailingWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    QPushButton *button = abort ? window.aborting : window.failing;
-    QTest::mouseClick(button, Qt::LeftButton);
+    QPushButton *button = failure == Failure::Abort ? window.aborting : window.failing;
+    const auto fail = [&] {
+        if (failure != Failure::ErrorInOpenList) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        window.list->showPopup();
+        QTRY_VERIFY(window.list->view()->isVisible());
+        QTest::keyClick(window.list->view(), Qt::Key_Down);
+        // No popup is left open to take the keys and clicks meant for the window.
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QVERIFY(!window.list->view()->isVisible());
+    };
+    fail();
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(window.failingRuns, 1);
     QStringList shownTexts;
@@ -152,7 +181,7 @@ void TestShell::errorInHandlerIsShownAndLoopGoesOn()
     QVERIFY(!button->isDown());
 
     // The same handler fails again, and other handlers run as before.
-    QTest::mouseClick(button, Qt::LeftButton);
+    fail();
     QCOMPARE(window.failingRuns, 2);
     QCOMPARE(m_boxes.size(), 2 * texts.size());
     QTest::mouseClick(window.working, Qt::LeftButton);

@@ -16,8 +16,8 @@ void TestStartUp::endsWithExitCodeZero_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("expected");
-    const QString initialised
-            = u"version: 1.0.0.19, desktop file: org.keldmark.RatingCalculator, icon sizes: 1"_s;
+    const QString initialised = u"version: "_s + QStringLiteral(KRC_VERSION)
+            + u", desktop file: org.keldmark.RatingCalculator, icon sizes: 1"_s;
     QTest::newRow("window closed")
             << u"normal"_s << QStringList {initialised, u"window shown: 1"_s, u"returned"_s};
     QTest::newRow("window creation fails")

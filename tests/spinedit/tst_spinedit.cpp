@@ -1,16 +1,20 @@
 #include "wizard/Beep.h"
 #include "wizard/SpinEdit.h"
+#include "wizard/WindowFont.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -65,7 +69,20 @@ QRect cursorRect(const QLineEdit *field)
     return field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
 }
 
-enum class FocusBy { Tab, Backtab, Other, Shortcut, MouseIntoText, StepButtonPress };
+enum class FocusBy {
+    Tab,
+    Backtab,
+    Other,
+    Shortcut,
+    MouseIntoText,
+    StepButtonPress,
+    BackFromPopup,
+    BackFromOtherWindow
+};
+
+enum class Leave { Tab, Backtab, ClickOnButton, Popup, OtherWindow };
+
+enum class HoldEnd { PointerLeavesTheHalf, EnterHidesTheField, FieldDisabled };
 
 } // namespace
 
@@ -78,8 +95,10 @@ private:
     static void type(const QString &text)
     {
         for (const QChar c : text) {
-            const Qt::Key key
-                    = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+            // DEL is what the Delete key types on X11.
+            const Qt::Key key = c.unicode() == 0x7f ? Qt::Key_Delete
+                    : c.unicode() < 0x80            ? Qt::Key(c.toUpper().unicode())
+                                                    : Qt::Key_unknown;
             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString(c),
                                 Qt::NoModifier);
         }
@@ -102,7 +121,53 @@ private:
         QCOMPARE(QApplication::focusWidget(), m_dialog->field);
     }
 
+    void leaveField(Leave leave)
+    {
+        switch (leave) {
+        case Leave::Tab:
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), m_dialog->after);
+            break;
+        case Leave::Backtab:
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), m_dialog->before);
+            break;
+        case Leave::ClickOnButton:
+            QTest::mouseClick(m_dialog->next, Qt::LeftButton);
+            QCOMPARE(m_dialog->nextClicks, 1);
+            break;
+        case Leave::Popup:
+            m_menu = std::make_unique<QMenu>();
+            m_menu->addAction(u"Undo"_s);
+            m_menu->popup(m_dialog->field->mapToGlobal(QPoint(0, m_dialog->field->height())));
+            QTRY_COMPARE(QApplication::activePopupWidget(), m_menu.get());
+            break;
+        case Leave::OtherWindow:
+            m_otherWindow = std::make_unique<QWidget>();
+            m_otherWindow->show();
+            m_otherWindow->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_otherWindow.get()));
+            QVERIFY(!m_dialog->field->hasFocus());
+            break;
+        }
+    }
+
+    // Back from a popup or another window only: the other ways of leaving need no return.
+    void returnToField(Leave leave)
+    {
+        if (leave == Leave::Popup) {
+            m_menu->close();
+            QTRY_COMPARE(QApplication::focusWidget(), m_dialog->field);
+        } else if (leave == Leave::OtherWindow) {
+            m_dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_dialog));
+            QCOMPARE(QApplication::focusWidget(), m_dialog->field);
+        }
+    }
+
     Fixture *m_dialog = nullptr;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QWidget> m_otherWindow;
     BeepFunction m_previousBeep = nullptr;
 
 private Q_SLOTS:
@@ -117,6 +182,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        m_menu.reset();
+        m_otherWindow.reset();
         delete m_dialog;
         m_dialog = nullptr;
         setBeepFunction(m_previousBeep);
@@ -215,6 +282,7 @@ private Q_SLOTS:
         QTest::newRow("letters between digits") << u"1x2y"_s << u"12"_s << 2;
         QTest::newRow("accented letter") << u"\u00E9"_s << u"0"_s << 1;
         QTest::newRow("Arabic-Indic digit") << u"\u0663"_s << u"0"_s << 1;
+        QTest::newRow("DEL deletes the selection") << u"\x7f"_s << QString() << 0;
     }
 
     // Every accepted character changes the text once; a refused one beeps and changes nothing.
@@ -420,28 +488,39 @@ private Q_SLOTS:
         QCOMPARE(beeps, 0);
     }
 
-    void clampingOnFocusLoss_data()
+    void clampingOnLeave_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<Leave>("leave");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("above the maximum") << u"40000"_s << u"32000"_s;
-        QTest::newRow("negative") << u"-5"_s << u"0"_s;
-        QTest::newRow("ten digits") << u"2147483647"_s << u"32000"_s;
-        QTest::newRow("plus sign above the maximum") << u"+40000"_s << u"32000"_s;
-        QTest::newRow("in range") << u"123"_s << u"123"_s;
-        QTest::newRow("at the maximum") << u"32000"_s << u"32000"_s;
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("leading zeros") << u"0012"_s << u"0012"_s;
-        QTest::newRow("plus sign") << u"+12"_s << u"+12"_s;
-        QTest::newRow("trailing minus") << u"5-"_s << u"5-"_s;
-        QTest::newRow("two minus signs") << u"--1"_s << u"--1"_s;
-        QTest::newRow("eleven digits") << u"12345678901"_s << u"12345678901"_s;
+        QTest::newRow("above the maximum") << u"40000"_s << Leave::Tab << u"32000"_s;
+        QTest::newRow("negative") << u"-5"_s << Leave::Tab << u"0"_s;
+        QTest::newRow("ten digits") << u"2147483647"_s << Leave::Tab << u"32000"_s;
+        QTest::newRow("plus sign above the maximum") << u"+40000"_s << Leave::Tab << u"32000"_s;
+        QTest::newRow("in range") << u"123"_s << Leave::Tab << u"123"_s;
+        QTest::newRow("at the maximum") << u"32000"_s << Leave::Tab << u"32000"_s;
+        QTest::newRow("empty") << QString() << Leave::Tab << QString();
+        QTest::newRow("leading zeros") << u"0012"_s << Leave::Tab << u"0012"_s;
+        QTest::newRow("plus sign") << u"+12"_s << Leave::Tab << u"+12"_s;
+        QTest::newRow("trailing minus") << u"5-"_s << Leave::Tab << u"5-"_s;
+        QTest::newRow("two minus signs") << u"--1"_s << Leave::Tab << u"--1"_s;
+        QTest::newRow("eleven digits") << u"12345678901"_s << Leave::Tab << u"12345678901"_s;
+        QTest::newRow("Shift+Tab, negative") << u"-5"_s << Leave::Backtab << u"0"_s;
+        QTest::newRow("click on a button, above the maximum")
+                << u"40000"_s << Leave::ClickOnButton << u"32000"_s;
+        QTest::newRow("click on a button, in range")
+                << u"123"_s << Leave::ClickOnButton << u"123"_s;
+        // The user is still editing: the field has not been left within the window.
+        QTest::newRow("context menu, above the maximum")
+                << u"40000"_s << Leave::Popup << u"40000"_s;
+        QTest::newRow("other window, negative") << u"-5"_s << Leave::OtherWindow << u"-5"_s;
     }
 
-    void clampingOnFocusLoss()
+    void clampingOnLeave()
     {
         QFETCH(QString, typed);
+        QFETCH(Leave, leave);
         QFETCH(QString, expected);
         SpinEdit *field = m_dialog->field;
         focusField();
@@ -450,45 +529,14 @@ private Q_SLOTS:
         QCOMPARE(field->text(), typed);
         QSignalSpy changes(field, &SpinEdit::changed);
 
-        press(Qt::Key_Tab);
+        leaveField(leave);
 
-        QCOMPARE(QApplication::focusWidget(), m_dialog->after);
         QCOMPARE(field->text(), expected);
         QCOMPARE(changes.count(), typed == expected ? 0 : 1);
-    }
-
-    void clampingOnMouseFocusMove()
-    {
-        SpinEdit *field = m_dialog->field;
-        field->setMaxValue(100);
-        focusField();
-        type(u"150"_s);
-        QSignalSpy changes(field, &SpinEdit::changed);
-
-        QTest::mouseClick(m_dialog->next, Qt::LeftButton);
-
-        QCOMPARE(m_dialog->valueAtNext, 100.0);
-        QCOMPARE(field->text(), u"100"_s);
-        QCOMPARE(changes.count(), 1);
-    }
-
-    void noClampingForPopupOrOtherWindow_data()
-    {
-        QTest::addColumn<Qt::FocusReason>("reason");
-        QTest::newRow("context menu") << Qt::PopupFocusReason;
-        QTest::newRow("other window") << Qt::ActiveWindowFocusReason;
-    }
-
-    // The user is still editing: the field has not been left within the window.
-    void noClampingForPopupOrOtherWindow()
-    {
-        QFETCH(Qt::FocusReason, reason);
-        SpinEdit *field = m_dialog->field;
-        focusField();
-        type(u"40000"_s);
-        QFocusEvent focusOut(QEvent::FocusOut, reason);
-        QApplication::sendEvent(field, &focusOut);
-        QCOMPARE(field->text(), u"40000"_s);
+        // A click reaches the button's handler only after the field has been left.
+        if (leave == Leave::ClickOnButton)
+            QCOMPARE(m_dialog->valueAtNext, expected.toDouble());
+        returnToField(leave);
     }
 
     void selectionOnFocus_data()
@@ -502,6 +550,8 @@ private Q_SLOTS:
         QTest::newRow("label's access key") << FocusBy::Shortcut << true;
         QTest::newRow("press on the step button") << FocusBy::StepButtonPress << true;
         QTest::newRow("click into the text") << FocusBy::MouseIntoText << false;
+        QTest::newRow("back from a context menu") << FocusBy::BackFromPopup << false;
+        QTest::newRow("back from another window") << FocusBy::BackFromOtherWindow << false;
     }
 
     void selectionOnFocus()
@@ -534,6 +584,16 @@ private Q_SLOTS:
         case FocusBy::MouseIntoText:
             QTest::mouseClick(field, Qt::LeftButton, {}, cursorRect(field).center());
             break;
+        case FocusBy::BackFromPopup:
+        case FocusBy::BackFromOtherWindow: {
+            QTest::mouseClick(field, Qt::LeftButton, {}, cursorRect(field).center());
+            field->setCursorPosition(2);
+            const Leave leave = by == FocusBy::BackFromPopup ? Leave::Popup : Leave::OtherWindow;
+            leaveField(leave);
+            returnToField(leave);
+            QCOMPARE(field->cursorPosition(), 2);
+            break;
+        }
         }
 
         QCOMPARE(QApplication::focusWidget(), field);
@@ -601,7 +661,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("storedHeight");
         QTest::newRow("window font, short layout height") << 11 << 18;
         QTest::newRow("window font, tall layout height") << 11 << 30;
-        QTest::newRow("large font") << 20 << 21;
+        QTest::newRow("heading size") << 20 << 21;
+        QTest::newRow("font with leading") << 16 << 21;
         QTest::newRow("small font") << 8 << 21;
     }
 
@@ -613,21 +674,19 @@ private Q_SLOTS:
         // Out of the layout, so that only the geometry given here applies.
         field->setParent(nullptr);
         field->setParent(m_dialog);
-        QFont font(u"MS Sans Serif"_s);
-        font.setPixelSize(pixelSize);
+        const QFont font = windowFont(pixelSize);
         field->setFont(font);
         field->setGeometry(272, 240, 121, storedHeight);
         field->show();
 
-        const int expected = QFontMetrics(font).height() + 8;
+        // The window font's line of 13 pixels takes a field of 21 at 96 dots per inch.
+        QCOMPARE(field->logicalDpiY(), 96);
+        const int expected = QFontMetrics(font).lineSpacing() + 21 - 13;
         QCOMPARE(field->height(), expected);
         QCOMPARE(field->sizeHint().height(), expected);
         QCOMPARE(field->y(), 240);
         QCOMPARE(stepButton()->height(), stepButton()->width());
         QVERIFY(stepButton()->geometry().bottom() < expected);
-        // The window font's line is 13 pixels high at 96 dots per inch.
-        if (QFontMetrics(font).height() == 13 && field->logicalDpiY() == 96)
-            QCOMPARE(field->height(), 21);
     }
 
     // Timers never fire early but may fire late on a busy machine, so the times between steps
@@ -663,21 +722,43 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QString::number(50 + stepTimes.size()));
     }
 
-    void autoRepeatStopsWhenThePointerLeavesTheHalf()
+    void autoRepeatEnds_data()
     {
+        QTest::addColumn<HoldEnd>("end");
+        QTest::newRow("pointer leaves the half") << HoldEnd::PointerLeavesTheHalf;
+        QTest::newRow("Enter hides the field") << HoldEnd::EnterHidesTheField;
+        QTest::newRow("field disabled") << HoldEnd::FieldDisabled;
+    }
+
+    // The button is still held down, but the field steps no more.
+    void autoRepeatEnds()
+    {
+        QFETCH(HoldEnd, end);
         SpinEdit *field = m_dialog->field;
         field->setText(u"50"_s);
         QTimer *timer = repeatTimer();
+        // As the wizard's Next does on a page change.
+        connect(m_dialog->next, &QPushButton::clicked, field, &QWidget::hide);
 
         QTest::mousePress(stepButton(), Qt::LeftButton, {}, buttonPoint(-2, -2));
         QCOMPARE(field->text(), u"49"_s);
         QVERIFY(timer->isActive());
-        QTest::mouseMove(stepButton(), buttonPoint(-3, -3));
-        QVERIFY(timer->isActive());
-        QTest::mouseMove(stepButton(), buttonPoint(1, 1));
+        switch (end) {
+        case HoldEnd::PointerLeavesTheHalf:
+            QTest::mouseMove(stepButton(), buttonPoint(-3, -3));
+            QVERIFY(timer->isActive());
+            QTest::mouseMove(stepButton(), buttonPoint(1, 1));
+            break;
+        case HoldEnd::EnterHidesTheField:
+            press(Qt::Key_Return);
+            QCOMPARE(m_dialog->nextClicks, 1);
+            QVERIFY(!field->isVisible());
+            break;
+        case HoldEnd::FieldDisabled: field->setEnabled(false); break;
+        }
         QVERIFY(!timer->isActive());
-        QTest::mouseRelease(stepButton(), Qt::LeftButton, {}, buttonPoint(1, 1));
-        QVERIFY(!timer->isActive());
+        QSignalSpy changes(field, &SpinEdit::changed);
+        QVERIFY(!changes.wait(2 * repeatTimer()->interval() + 200));
         QCOMPARE(field->text(), u"49"_s);
     }
 };

@@ -1,4 +1,3 @@
-#include "rating/Rating.h"
 #include "wizard/MainForm.h"
 #include "wizard/PageControl.h"
 #include "wizard/SpinEdit.h"
@@ -11,16 +10,26 @@
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <cfloat>
 #include <optional>
 
 using namespace Qt::StringLiterals;
+
+struct ResultTexts
+{
+    QString number;
+    QString letter;
+};
 
 class TestMainForm : public QObject
 {
@@ -44,11 +53,14 @@ private slots:
 
     void keyboardRoad();
     void mouseRoad();
+    void wholeRoad_data();
+    void wholeRoad();
     void acceptanceRules_data();
     void acceptanceRules();
     void pageChangeFocus_data();
     void pageChangeFocus();
     void clampRunsWhileTheOldPageShows();
+    void heldStepButtonStopsWithThePageChange();
     void supportValueAtNext_data();
     void supportValueAtNext();
     void disabledFocusedNext();
@@ -72,9 +84,10 @@ private:
     void chooseQuality(int index);
     void chooseFromOpenList(int index, QPoint openedAt);
     void goToPage(int page, bool acceptable = true);
-    RatingInputs inputs() const;
+    int number(const QString &field) const;
     bool nextRuleHolds() const;
-    QString brokenInvariant(const std::optional<RatingResult> &expected) const;
+    ResultTexts rate() const;
+    QString brokenInvariant(const std::optional<ResultTexts> &expected) const;
     int pageIndex() const { return m_form->PageIndex; }
 
     TForm1 *m_form = nullptr;
@@ -170,39 +183,87 @@ void TestMainForm::goToPage(int page, bool acceptable)
     QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(page));
 }
 
-RatingInputs TestMainForm::inputs() const
+// The field's text as a decimal whole number, or 0. The texts of the randomised run hold only
+// digits and signs, so QString's reading and the field's agree on every one of them.
+int TestMainForm::number(const QString &field) const
 {
-    RatingInputs in;
-    in.QualityIndex = m_form->QualityCombo->currentIndex();
-    in.CommandValue = int32_t(m_form->CommandSpinEdit->value());
-    in.SuccessCount = int32_t(m_form->SuccessSpinEdit->value());
-    in.FailedCount = int32_t(m_form->FailedSpinEdit->value());
-    in.BreachCount = int32_t(m_form->BreachSpinEdit->value());
-    in.OwnsJumpShips = m_form->JumpShipCheckBox->isChecked();
-    in.DropShipPercent = int32_t(m_form->DropShipSpinEdit->value());
-    in.TechPercent = int32_t(m_form->TechSpinEdit->value());
-    in.SupportPercent = int32_t(m_form->SupportSpinEdit->value());
-    return in;
+    bool ok = false;
+    const int value = control<QLineEdit>(field)->text().toInt(&ok, 10);
+    return ok ? value : 0;
 }
 
+// The acceptance table, stated apart from the window's code: on each page, Next is enabled when
+// any one of its inputs holds (a level chosen, the box ticked, a number of 0 or more, or above 0
+// for the command value); a page without inputs always enables it.
 bool TestMainForm::nextRuleHolds() const
 {
-    const TForm1 &f = *m_form;
-    switch (f.PageControl1->activePage()->objectName().back().digitValue()) {
-    case 2: return f.QualityCombo->currentIndex() >= 0;
-    case 3: return f.CommandSpinEdit->value() > 0;
-    case 4:
-        return f.SuccessSpinEdit->value() >= 0 || f.FailedSpinEdit->value() >= 0
-                || f.BreachSpinEdit->value() >= 0;
-    case 5: return f.DropShipSpinEdit->value() >= 0 || f.JumpShipCheckBox->isChecked();
-    case 6: return f.TechSpinEdit->value() >= 0;
-    case 7: return f.SupportSpinEdit->value() >= 0;
-    default: return true;
+    static const QHash<QString, QStringList> inputsOfPage {
+            {u"TabSheet2"_s, {u"QualityCombo"_s}},
+            {u"TabSheet3"_s, {u"CommandSpinEdit"_s}},
+            {u"TabSheet4"_s, {u"SuccessSpinEdit"_s, u"FailedSpinEdit"_s, u"BreachSpinEdit"_s}},
+            {u"TabSheet5"_s, {u"DropShipSpinEdit"_s, u"JumpShipCheckBox"_s}},
+            {u"TabSheet6"_s, {u"TechSpinEdit"_s}},
+            {u"TabSheet7"_s, {u"SupportSpinEdit"_s}},
+    };
+    const QStringList inputs = inputsOfPage.value(m_form->PageControl1->activePage()->objectName());
+    if (inputs.isEmpty())
+        return true;
+    return std::any_of(inputs.cbegin(), inputs.cend(), [this](const QString &input) {
+        if (input == u"QualityCombo"_s)
+            return control<QComboBox>(input)->currentIndex() != -1;
+        if (input == u"JumpShipCheckBox"_s)
+            return control<QCheckBox>(input)->isChecked();
+        return input == u"CommandSpinEdit"_s ? number(input) >= 1 : number(input) >= 0;
+    });
+}
+
+namespace {
+
+// Five points for each full ten by which the percentage exceeds the threshold, a remainder of five
+// counting as one more ten. Past an excess of 10 x 2^21 single precision no longer holds the
+// tenths, and the rounding steps themselves decide.
+qint64 percentagePoints(qint64 percent, qint64 threshold)
+{
+    const qint64 excess = std::max<qint64>(percent - threshold, 0);
+#if LDBL_MANT_DIG == 64
+    if (excess > 10 * (qint64(1) << 21)) {
+        const float tenths = float(static_cast<long double>(excess) * 0.1L);
+        return 5 * qint64(float(static_cast<long double>(tenths) + 0.5L));
     }
+#endif
+    return 5 * ((excess + 5) / 10);
+}
+
+ResultTexts resultTexts(qint64 total)
+{
+    const char *grade = total >= 120 ? "A"
+            : total >= 86            ? "B"
+            : total >= 46            ? "C"
+            : total < 0              ? "F"
+                                     : "D";
+    return {u"Numeric Representation: %1"_s.arg(total),
+            u"Keldmark's Rating: %1"_s.arg(QLatin1StringView(grade))};
+}
+
+} // namespace
+
+// The rating of the inputs as they stand, from the rules and not from the calculation's code.
+ResultTexts TestMainForm::rate() const
+{
+    static const qint64 qualityValues[] = {5, 10, 20, 40};
+    const int level = control<QComboBox>(u"QualityCombo"_s)->currentIndex();
+    const qint64 quality = level >= 0 && level < 4 ? qualityValues[level] : 5;
+    const qint64 combatRecord = 5 * qint64(number(u"SuccessSpinEdit"_s))
+            - 10 * qint64(number(u"FailedSpinEdit"_s)) - 25 * qint64(number(u"BreachSpinEdit"_s));
+    const qint64 transportation = (control<QCheckBox>(u"JumpShipCheckBox"_s)->isChecked() ? 10 : 0)
+            + percentagePoints(number(u"DropShipSpinEdit"_s), 50);
+    return resultTexts(quality + number(u"CommandSpinEdit"_s) + combatRecord + transportation
+                       + percentagePoints(number(u"TechSpinEdit"_s), 30)
+                       + percentagePoints(number(u"SupportSpinEdit"_s), 60));
 }
 
 // Empty while the window's state agrees with the navigation's rules.
-QString TestMainForm::brokenInvariant(const std::optional<RatingResult> &expected) const
+QString TestMainForm::brokenInvariant(const std::optional<ResultTexts> &expected) const
 {
     const TForm1 &f = *m_form;
     QWidget *page = f.PageControl1->activePage();
@@ -225,12 +286,10 @@ QString TestMainForm::brokenInvariant(const std::optional<RatingResult> &expecte
     if (pageIndex() == 7) {
         if (!expected)
             return u"result page reached without Next on the Support page"_s;
-        if (f.NumberValue->text() != QString::fromStdString(expected->NumberText)
-            || f.LetterValue->text() != QString::fromStdString(expected->LetterText))
+        if (f.NumberValue->text() != expected->number || f.LetterValue->text() != expected->letter)
             return u"result texts %1 / %2, expected %3 / %4"_s.arg(
-                    f.NumberValue->text(), f.LetterValue->text(),
-                    QString::fromStdString(expected->NumberText),
-                    QString::fromStdString(expected->LetterText));
+                    f.NumberValue->text(), f.LetterValue->text(), expected->number,
+                    expected->letter);
     }
     QWidget *focus = f.focusWidget();
     if (focus && (!focus->isVisible() || !focus->isEnabled()))
@@ -413,9 +472,10 @@ void TestMainForm::layout()
         QCOMPARE(w->size(), w->sizeHint());
         QVERIFY(w->geometry().right() < 465);
     } else if (qobject_cast<SpinEdit *>(w)) {
-        // A numeric field takes the one-line height of its font whatever the layout stores.
+        // A numeric field takes the one-line height of its font whatever the layout stores: 21
+        // for the window font's line of 13.
         QCOMPARE(w->width(), geometry.width());
-        QCOMPARE(w->height(), w->sizeHint().height());
+        QCOMPARE(w->height(), QFontMetrics(w->font()).lineSpacing() + 21 - 13);
     } else {
         QCOMPARE(w->size(), geometry.size());
     }
@@ -630,6 +690,95 @@ void TestMainForm::mouseRoad()
     QVERIFY(!m_form->isVisible());
 }
 
+void TestMainForm::wholeRoad_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QStringList>("counts"); // command, successes, failures, breaches
+    QTest::addColumn<bool>("jumpShips");
+    QTest::addColumn<QStringList>("percentages"); // DropShip, technology, support
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("letter");
+
+    const auto row = [](const char *name, int quality, QStringList counts, bool jumpShips,
+                        QStringList percentages, const char *total, const char *grade) {
+        QTest::newRow(name) << quality << counts << jumpShips << percentages
+                            << u"Numeric Representation: "_s + QLatin1StringView(total)
+                            << u"Keldmark's Rating: "_s + QLatin1StringView(grade);
+    };
+    // Quality + command + combat record + transportation + technology + support.
+    // 10 + 12 + (50 - 10) + (10 + 15) + 5 + 15
+    row("worked example B", 1, {u"12"_s, u"10"_s, u"1"_s, u"0"_s}, true,
+        {u"80"_s, u"40"_s, u"90"_s}, "107", "B");
+    // 5 + 3 + (10 - 40 - 25) + 0 + 0 + 0
+    row("worked example F", 0, {u"3"_s, u"2"_s, u"4"_s, u"1"_s}, false, {u"0"_s, u"0"_s, u"50"_s},
+        "-47", "F");
+    // 40 + 20 + 75 + (10 + 25) + 35 + 20
+    row("worked example A", 3, {u"20"_s, u"15"_s, u"0"_s, u"0"_s}, true,
+        {u"100"_s, u"100"_s, u"100"_s}, "225", "A");
+    // 5 + 1 + (-320000 - 800000): the command value cannot be 0 past its page.
+    row("lowest counts", 0, {u"1"_s, u"0"_s, u"32000"_s, u"32000"_s}, false,
+        {u"0"_s, u"0"_s, u"0"_s}, "-1119994", "F");
+    // 20 + 31 + (85 - 30 - 50) + (10 + 10) + 15 + 10
+    row("every input its own value", 2, {u"31"_s, u"17"_s, u"3"_s, u"2"_s}, true,
+        {u"66"_s, u"57"_s, u"83"_s}, "101", "B");
+    // 10 + 7 + (20 - 20 - 25) + (10 + 0) + 5 + 5
+    row("percentages at band edges", 1, {u"7"_s, u"4"_s, u"2"_s, u"1"_s}, true,
+        {u"54"_s, u"35"_s, u"65"_s}, "12", "D");
+    // 20 + 26 + (60 - 20 - 25) + (10 + 5) + 5 + 5
+    row("lowest B", 2, {u"26"_s, u"12"_s, u"2"_s, u"1"_s}, true, {u"55"_s, u"44"_s, u"74"_s}, "86",
+        "B");
+    // 20 + 6 + (40 - 30 - 25) + (10 + 20) + 0 + 5
+    row("lowest C", 2, {u"6"_s, u"8"_s, u"3"_s, u"1"_s}, true, {u"85"_s, u"30"_s, u"70"_s}, "46",
+        "C");
+    // 10 + 3 + (5 - 50 - 100) + 0 + 35 + 45: Enter rates the support as typed, above its range.
+    row("support above its range", 1, {u"3"_s, u"1"_s, u"5"_s, u"4"_s}, false,
+        {u"9"_s, u"100"_s, u"150"_s}, "-52", "F");
+}
+
+// The road of one rating from the keyboard, every value typed where the page puts the focus.
+void TestMainForm::wholeRoad()
+{
+    QFETCH(int, quality);
+    QFETCH(QStringList, counts);
+    QFETCH(bool, jumpShips);
+    QFETCH(QStringList, percentages);
+    QFETCH(QString, number);
+    QFETCH(QString, letter);
+    const TForm1 &f = *m_form;
+
+    QTRY_COMPARE(focused(), f.Button2);
+    press(u"Return"_s);
+    chooseQuality(quality);
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.CommandSpinEdit);
+    type(counts.at(0));
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.SuccessSpinEdit);
+    type(counts.at(1));
+    press(u"Tab"_s);
+    type(counts.at(2));
+    press(u"Tab"_s);
+    type(counts.at(3));
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.JumpShipCheckBox);
+    if (jumpShips)
+        press(u"Space"_s);
+    press(u"Tab"_s);
+    QCOMPARE(focused(), f.DropShipSpinEdit);
+    type(percentages.at(0));
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.TechSpinEdit);
+    type(percentages.at(1));
+    press(u"Return"_s);
+    QCOMPARE(focused(), f.SupportSpinEdit);
+    type(percentages.at(2));
+    press(u"Return"_s);
+
+    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(f.NumberValue->text(), number);
+    QCOMPARE(f.LetterValue->text(), letter);
+}
+
 void TestMainForm::acceptanceRules_data()
 {
     QTest::addColumn<int>("page");
@@ -765,40 +914,62 @@ void TestMainForm::clampRunsWhileTheOldPageShows()
     QVERIFY(m_form->Button2->isEnabled());
 }
 
+void TestMainForm::heldStepButtonStopsWithThePageChange()
+{
+    goToPage(2, false);
+    SpinEdit *field = m_form->CommandSpinEdit;
+    auto *stepButton = field->findChild<QWidget *>(u"stepButton"_s);
+    auto *repeatTimer = field->findChild<QTimer *>(u"repeatTimer"_s);
+    QVERIFY(stepButton && repeatTimer);
+    QTest::mousePress(stepButton, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(field->text(), u"1"_s);
+    QCOMPARE(focused(), field);
+
+    press(u"Return"_s);
+    QCOMPARE(pageIndex(), 3);
+    QVERIFY(!repeatTimer->isActive());
+    QSignalSpy changes(field, &SpinEdit::changed);
+    QVERIFY(!changes.wait(2 * repeatTimer->interval() + 200));
+    QCOMPARE(field->text(), u"1"_s);
+    QTest::mouseRelease(stepButton, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
 void TestMainForm::supportValueAtNext_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("ratedSupport");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("letter");
 
-    QTest::newRow("Enter rates what was typed") << u"Return"_s << 150;
-    QTest::newRow("Alt+N rates what was typed") << u"Alt+N"_s << 150;
-    QTest::newRow("click clamps first") << u"click"_s << 100;
+    // "Green" 5, command 1 and support points: 45 from 150, 20 from 100.
+    QTest::newRow("Enter rates what was typed")
+            << u"Return"_s << u"Numeric Representation: 51"_s << u"Keldmark's Rating: C"_s;
+    QTest::newRow("Alt+N rates what was typed")
+            << u"Alt+N"_s << u"Numeric Representation: 51"_s << u"Keldmark's Rating: C"_s;
+    QTest::newRow("click clamps first")
+            << u"click"_s << u"Numeric Representation: 26"_s << u"Keldmark's Rating: D"_s;
 }
 
 void TestMainForm::supportValueAtNext()
 {
     QFETCH(QString, how);
-    QFETCH(int, ratedSupport);
+    QFETCH(QString, number);
+    QFETCH(QString, letter);
 
     goToPage(6);
     fill(m_form->SupportSpinEdit, u"150"_s);
-    RatingInputs rated = inputs();
-    QCOMPARE(rated.SupportPercent, 150);
     if (how == u"click"_s)
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
     else
         press(how);
     QCOMPARE(pageIndex(), 7);
-    rated.SupportPercent = ratedSupport;
-    QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(EvaluateRating(rated).NumberText));
-    QCOMPARE(m_form->LetterValue->text(), QString::fromStdString(EvaluateRating(rated).LetterText));
+    QCOMPARE(m_form->NumberValue->text(), number);
+    QCOMPARE(m_form->LetterValue->text(), letter);
     QCOMPARE(m_form->SupportSpinEdit->text(), u"100"_s);
 
     // Going back and on again rates the clamped value.
     m_form->Button1->click();
     m_form->Button2->click();
-    rated.SupportPercent = 100;
-    QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(EvaluateRating(rated).NumberText));
+    QCOMPARE(m_form->NumberValue->text(), u"Numeric Representation: 26"_s);
 }
 
 void TestMainForm::disabledFocusedNext()
@@ -893,6 +1064,8 @@ void TestMainForm::keys()
 
     goToPage(page);
     widget(focus)->setFocus(Qt::OtherFocusReason);
+    auto *field = qobject_cast<SpinEdit *>(widget(focus));
+    const QString textBefore = field ? field->text() : QString();
     QSignalSpy cancelled(m_form->Button3, &QPushButton::clicked);
     press(keys);
     if (outcome == u"closed"_s) {
@@ -904,8 +1077,8 @@ void TestMainForm::keys()
     const int expected = outcome == u"next"_s ? page + 1 : outcome == u"back"_s ? page - 1 : page;
     QCOMPARE(pageIndex(), expected);
     QVERIFY(m_form->isVisible());
-    if (auto *field = qobject_cast<SpinEdit *>(widget(focus)))
-        QVERIFY(!field->text().contains(u'\n'));
+    if (field)
+        QCOMPARE(field->text(), textBefore);
 }
 
 void TestMainForm::openQualityListTakesEnterAndEscape()
@@ -993,17 +1166,17 @@ void TestMainForm::backAndNextRecompute()
     fill(m_form->SuccessSpinEdit, u"20"_s);
     while (pageIndex() < 7)
         press(u"Return"_s);
-    const RatingResult expected = EvaluateRating(inputs());
-    QCOMPARE(expected.Total, 111);
-    QCOMPARE(m_form->NumberValue->text(), QString::fromStdString(expected.NumberText));
-    QCOMPARE(m_form->LetterValue->text(), QString::fromStdString(expected.LetterText));
+    QCOMPARE(m_form->NumberValue->text(), u"Numeric Representation: 111"_s);
+    QCOMPARE(m_form->LetterValue->text(), u"Keldmark's Rating: B"_s);
 }
 
 void TestMainForm::randomActionsKeepInvariants()
 {
+    // A fixed seed unless another is asked for: KRC_RANDOM_SEED=random, or a number.
     const QByteArray seedText = qgetenv("KRC_RANDOM_SEED");
-    const quint32 seed
-            = seedText.isEmpty() ? QRandomGenerator::global()->generate() : seedText.toUInt();
+    const quint32 seed = seedText.isEmpty() ? 20261215u
+            : seedText == "random"          ? QRandomGenerator::global()->generate()
+                                            : seedText.toUInt();
     const QByteArray actionsText = qgetenv("KRC_RANDOM_ACTIONS");
     const int actions = actionsText.isEmpty() ? 3000 : actionsText.toInt();
     auto reportSeed = qScopeGuard([seed] {
@@ -1012,7 +1185,7 @@ void TestMainForm::randomActionsKeepInvariants()
     });
     QRandomGenerator random(seed);
 
-    std::optional<RatingResult> expected;
+    std::optional<ResultTexts> expected;
     int windows = 1;
     int results = 0;
     // Inputs are read when Next goes down on the Support page: after a click has moved the
@@ -1020,7 +1193,7 @@ void TestMainForm::randomActionsKeepInvariants()
     const auto watch = [&] {
         connect(m_form->Button2, &QPushButton::pressed, this, [&] {
             if (pageIndex() == 6)
-                expected = EvaluateRating(inputs());
+                expected = rate();
         });
     };
     watch();

@@ -1,0 +1,325 @@
+#!/usr/bin/python3
+# Debian's pyatspi serves the system's own Python, hence the fixed interpreter.
+"""Walks one rating through the running program with real X key and mouse events and, at each
+step, prints what a screen reader is given through AT-SPI: what was announced, the page on show,
+the control with the focus (role, name, value, range) and the buttons. Asserts the key facts,
+reads the result texts back, and waits for each step's state instead of sleeping.
+
+    screen_reader_road.py ready WINDOW_ID
+        waits until the window is ready for keys: the focus is on Next
+    screen_reader_road.py road WINDOW_ID PRINTOUT GRAB_WINDOW PICTURE
+
+The road is Regular; command 12; 10 successes, 1 failure, 1 breach; DropShips 80 % with JumpShips;
+technology 40 %; support 90 %. By the rating rules that is 10 + 12 + 15 + 25 + 5 + 15 = 82, a C.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TITLE = "Keldmark's Rating Calculator"
+QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
+NUMBER_TEXT = "Numeric Representation: 82"
+LETTER_TEXT = "Keldmark's Rating: C"
+STATE_TIMEOUT = 30  # seconds: generous, so that a loaded machine only slows the test down
+
+
+class Failure(Exception):
+    pass
+
+
+class Road:
+    def __init__(self, window_id, printout):
+        self.window_id = window_id
+        self.printout = printout
+        self.lines = []
+        self.heard = []
+        self.last_heard = []
+        self.focus = None
+        self.step_number = 0
+        self.context = GLib.MainContext.default()
+        pyatspi.Registry.registerEventListener(
+            self.hear, "object:state-changed", "object:property-change", "object:value-changed")
+        self.app, self.dialog = self.wait_for(self.find_dialog, "the window in the AT-SPI tree")
+
+    # --- what the screen reader hears and reads
+
+    def hear(self, event):
+        if event.type == "object:state-changed:focused" and event.detail1:
+            self.focus = event.source
+        if (event.type == "object:state-changed:showing" and event.detail1
+                and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
+            self.heard.append(event.source.name)
+
+    def pump(self):
+        while self.context.iteration(False):
+            pass
+
+    def find_dialog(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is None:
+                continue
+            for child in app:
+                if child is not None and child.name == TITLE:
+                    return app, child
+        return None
+
+    def walk(self, node):
+        yield node
+        for child in node:
+            if child is not None:
+                yield from self.walk(child)
+
+    def fresh(self):
+        # The library keeps what it read; the state is read anew at every look.
+        self.app.clear_cache()
+        return self.walk(self.app)
+
+    def has(self, node, state):
+        return node.getState().contains(state)
+
+    def focused(self):
+        # Followed by its events, as a screen reader does: the items of the closed list keep a
+        # focused state. Before the first event, the focused push button.
+        self.pump()
+        if self.focus is not None:
+            return self.focus
+        return next((n for n in self.fresh() if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                     and self.has(n, pyatspi.STATE_FOCUSED)), None)
+
+    def page(self):
+        return next((n for n in self.fresh() if n.getRole() == pyatspi.ROLE_PAGE_TAB
+                     and self.has(n, pyatspi.STATE_SHOWING)), None)
+
+    def current_item(self):
+        """The item of the open list that the keys are on: focused, else selected."""
+        items = [n for n in self.fresh() if n.getRole() == pyatspi.ROLE_LIST_ITEM
+                 and self.has(n, pyatspi.STATE_SHOWING)]
+        for state in (pyatspi.STATE_FOCUSED, pyatspi.STATE_SELECTED):
+            for item in items:
+                if self.has(item, state):
+                    return item.name
+        return None
+
+    def buttons(self):
+        return [n for n in self.walk(self.dialog) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+
+    def labels_on(self, page):
+        return [n.name for n in page if n is not None and n.getRole() == pyatspi.ROLE_LABEL]
+
+    def value(self, node):
+        try:
+            v = node.queryValue()
+        except NotImplementedError:
+            return None
+        return v.currentValue, v.minimumValue, v.maximumValue
+
+    def text(self, node):
+        try:
+            t = node.queryText()
+        except NotImplementedError:
+            return None
+        return t.getText(0, t.characterCount)
+
+    def describe(self, node):
+        if node is None:
+            return "nothing"
+        words = [node.getRoleName(), f'"{node.name}"']
+        value = self.value(node)
+        if value is not None:
+            words.append("value %g (%g to %g)" % value)
+        elif node.getRole() == pyatspi.ROLE_COMBO_BOX:
+            words.append(f'shows "{self.text(node)}"')
+        if node.getRole() == pyatspi.ROLE_CHECK_BOX:
+            words.append("checked" if self.has(node, pyatspi.STATE_CHECKED) else "not checked")
+        if node.description:
+            words.append("description \"%s\"" % node.description.replace("\n", " | "))
+        return " ".join(words)
+
+    # --- driving and waiting
+
+    def wait_for(self, probe, what):
+        deadline = time.monotonic() + STATE_TIMEOUT
+        while True:
+            self.pump()
+            try:
+                found = probe()
+            except Exception:  # an object that went away while being read: look again
+                found = None
+            if found:
+                return found
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting for {what}")
+            time.sleep(0.05)
+
+    def key(self, name):
+        subprocess.run(["xdotool", "key", name], check=True)
+
+    def click(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--window", self.window_id, str(x), str(y),
+                        "click", "1"], check=True)
+
+    def wait_focus(self, role, name, what):
+        return self.wait_for(
+            lambda: (lambda f: f if f is not None and f.getRole() == role
+                     and (name is None or f.name == name) else None)(self.focused()),
+            what)
+
+    def wait_value(self, node, number):
+        self.wait_for(lambda: self.value(node)[0] == number, f"{node.name} to read {number}")
+
+    def type_number(self, field, digits):
+        for digit in digits:
+            self.key(digit)
+        self.wait_value(field, float(digits))
+
+    # --- the printout and the checks
+
+    def say(self, line):
+        print(line, flush=True)
+        self.lines.append(line)
+
+    def check(self, condition, fact):
+        if not condition:
+            raise Failure(fact)
+
+    def step(self, action, heading, announced=True):
+        """Prints what the screen reader is given once the page with this heading shows."""
+        self.step_number += 1
+        page = self.wait_for(lambda: (lambda p: p if p is not None and p.name == heading
+                                      else None)(self.page()), f'the page "{heading}"')
+        self.pump()
+        self.say(f"{self.step_number}. {action}")
+        for text in self.heard:
+            self.say('   announced: "%s"' % text.replace("\n", " | "))
+        self.say(f"   page:      {self.describe(page)}")
+        focus = self.focused()
+        self.say(f"   focus:     {self.describe(focus)}")
+        buttons = self.buttons()
+        self.say("   buttons:   " + ", ".join(
+            f'"{b.name}"' + ("" if self.has(b, pyatspi.STATE_SENSITIVE) else " (disabled)")
+            for b in buttons))
+        for b in buttons:
+            self.check(not any(sign in b.name for sign in "<>&"),
+                       f'button name "{b.name}" carries a sign')
+        if announced:
+            self.check(self.heard and self.heard[-1].split("\n")[0] == heading,
+                       f'the page change to "{heading}" was not announced: {self.heard}')
+        self.last_heard = self.heard
+        self.heard = []
+        return page, focus, [b.name for b in buttons]
+
+    def save(self):
+        with open(self.printout, "w", encoding="utf-8") as out:
+            out.write("\n".join(self.lines) + "\n")
+
+
+def drive(road, grab_window, picture):
+    r = road
+    r.wait_focus(pyatspi.ROLE_PUSH_BUTTON, "Next", "the focus on Next")
+    _, _, buttons = r.step("The window opens", TITLE, announced=False)
+    r.check(buttons == ["Back", "Next", "Cancel"], f"button names {buttons}")
+
+    r.key("Return")
+    r.wait_focus(pyatspi.ROLE_DIALOG, TITLE, "the focus on the window (Next is disabled)")
+    r.step("Enter presses Next", "Quality Value")
+
+    r.click(264, 242)
+    r.wait_for(lambda: (lambda f: f is not None and f.getRole() in (
+        pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM))(r.focused()), "the open list")
+    item = r.current_item()
+    while item != "Regular":
+        r.key("Down")
+        item = r.wait_for(lambda: (lambda i: i if i and i != item else None)(r.current_item()),
+                          "the next item")
+    r.key("Return")
+    combo = r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the closed list")
+    r.wait_for(lambda: r.text(combo) == "Regular", "the list to show Regular")
+    r.step("A click opens the quality list; Down to Regular; Enter", "Quality Value",
+           announced=False)
+    r.check(combo.name == QUALITY_LABEL, f'list named "{combo.name}"')
+
+    r.key("Return")
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Enter the Command Value here.",
+                         "the focus on the command field")
+    r.type_number(field, "12")
+    _, focus, _ = r.step("Enter: the Command page; 1 2 typed", "Command Value")
+    r.check(r.value(focus) == (12, 0, 32000), f"command field reads {r.value(focus)}")
+
+    r.key("Return")
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Successfully Completed",
+                         "the focus on the successes")
+    r.type_number(field, "10")
+    r.step("Enter: the Combat Record page; 1 0 typed", "Combat Record Value")
+    r.key("Tab")
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Failed Missions", "the focus on the failures")
+    r.type_number(field, "1")
+    r.key("Tab")
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Breaches of Contract",
+                         "the focus on the breaches")
+    r.type_number(field, "1")
+    r.step("Tab; 1 typed; Tab; 1 typed", "Combat Record Value", announced=False)
+
+    r.key("Return")
+    box = r.wait_focus(pyatspi.ROLE_CHECK_BOX, None, "the focus on the check box")
+    r.key("space")
+    r.wait_for(lambda: r.has(box, pyatspi.STATE_CHECKED), "the box to be checked")
+    r.step("Enter: the Transportation page; Space ticks the box", "Transportation Value")
+    r.key("Tab")
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Percentage DropShip Capacity",
+                         "the focus on the DropShip field")
+    r.type_number(field, "80")
+    _, focus, _ = r.step("Tab; 8 0 typed", "Transportation Value", announced=False)
+    r.check(r.value(focus) == (80, 0, 100), f"DropShip field reads {r.value(focus)}")
+
+    r.key("Return")
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Unit's Technology Rating",
+                         "the focus on the technology field")
+    r.type_number(field, "40")
+    r.step("Enter: the Technology page; 4 0 typed", "Technology Value")
+
+    r.key("Return")
+    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Command's Support Percentage",
+                         "the focus on the support field")
+    r.type_number(field, "90")
+    r.step("Enter: the Support page; 9 0 typed", "Support Value")
+
+    r.key("Return")
+    page, _, buttons = r.step("Enter computes the rating", "Final Keldmark's Rating")
+    labels = r.labels_on(page)
+    r.say("   texts:     " + ", ".join(f'"{t}"' for t in labels))
+    r.check(buttons == ["Back", "Finished", "Cancel"], f"button names {buttons}")
+    r.check(NUMBER_TEXT in labels and LETTER_TEXT in labels, f"result texts {labels}")
+    r.check(page.description == f"{NUMBER_TEXT}\n{LETTER_TEXT}",
+            f'result page description "{page.description}"')
+    r.check(r.last_heard[-1:] == [f"Final Keldmark's Rating\n{NUMBER_TEXT}\n{LETTER_TEXT}"],
+            f"announced {r.last_heard}")
+    subprocess.run([grab_window, r.window_id, picture], check=True)
+
+    r.key("Return")
+    r.say(f"{r.step_number + 1}. Enter presses Finished")
+
+
+def main():
+    if sys.argv[1] == "ready":
+        road = Road(sys.argv[2], None)
+        road.wait_focus(pyatspi.ROLE_PUSH_BUTTON, "Next", "the focus on Next")
+        return 0
+    window_id, printout, grab_window, picture = sys.argv[2:6]
+    road = Road(window_id, printout)
+    try:
+        drive(road, grab_window, picture)
+    except Failure as failure:
+        road.say(f"FAIL: {failure}")
+        road.say(f"   focus then: {road.describe(road.focused())}")
+        return 1
+    finally:
+        road.save()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
