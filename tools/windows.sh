@@ -123,7 +123,7 @@ unzip -l "$zip"
 # --- End to end, from the zip in a fresh Wine prefix -------------------------------------------
 cmake --preset default >/dev/null
 cmake --build --preset default --target grab_window rating_verify
-tests/windows/e2e-wine.sh "$zip" build-windows/tests/windows/uia_texts.exe build/tests/app/grab_window \
+tests/windows/e2e-wine.sh "$zip" build-windows/uia_texts.exe build/tests/app/grab_window \
     build-windows/e2e
 
 # --- The support arithmetic under Wine against the host ----------------------------------------
