@@ -93,6 +93,9 @@ else
     echo "NOT CHECKED: UI Automation gave no texts under this Wine; see $out_dir/result-page.png"
 fi
 
+# The reader above may have taken the focus.
+xdotool windowfocus --sync "$window"
+sleep 0.5
 key Escape
 tenths=100
 while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
