@@ -1,9 +1,26 @@
-# Installs the program with its desktop entry, metainfo and icons, and packages it for Debian.
+# Installs the program with its desktop entry, metainfo and icons, and packages it for Debian; for
+# Windows, makes a zip that runs as it is unpacked.
 include(GNUInstallDirs)
 
 set(krc_resources ${PROJECT_SOURCE_DIR}/resources)
 
-install(TARGETS keldmark-rating RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    # Qt finds its plugins in the folders next to the program.
+    install(TARGETS keldmark-rating RUNTIME DESTINATION .)
+    include(${CMAKE_CURRENT_LIST_DIR}/MinGWRuntime.cmake)
+    install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+                  ${KRC_MINGW_RUNTIME_DLLS}
+        DESTINATION .)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+    set(KRC_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "The Qt source the DLLs were built from")
+    configure_file(${krc_resources}/windows-readme.txt.in README.txt @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+    install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION . RENAME LICENSE.LGPL-3.txt)
+    install(FILES /usr/share/common-licenses/GPL-3 DESTINATION . RENAME LICENSE.GPL-3.txt)
+else()
+    install(TARGETS keldmark-rating RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(UNIX AND NOT APPLE)
     install(FILES ${krc_resources}/${KRC_APP_ID}.desktop
@@ -52,6 +69,12 @@ letter grade, A, B, C, D or F. It keeps no files and needs no network.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}")
 set(CPACK_STRIP_FILES ON)
+if(WIN32)
+    set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-win64")
+    set(CPACK_GENERATOR ZIP)
+    include(CPack)
+    return()
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

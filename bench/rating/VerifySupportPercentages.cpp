@@ -6,11 +6,17 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 #include <vector>
 
 // Checks the support points of every support percentage from 0 to 2147483647 against the x87.
+//   rating_verify                 every percentage
+//   rating_verify --sample COUNT  COUNT percentages spread evenly from 0 to 2147483647, so that a
+//                                 slow machine or an emulator can check a part of the range
+// Either way it prints the sum of the points, to compare builds for other systems.
 
 #ifdef KRC_HAVE_X87_REFERENCE
 
@@ -23,34 +29,52 @@ constexpr int64_t mismatchesShown = 20;
 
 struct Verification
 {
+    int64_t count = lastPercent + 1;
     std::atomic<int64_t> nextChunk {0};
     std::atomic<int64_t> mismatches {0};
+    std::atomic<int64_t> pointSum {0};
 };
 
 void verifyChunks(Verification &verification)
 {
     for (;;) {
         const int64_t first = verification.nextChunk.fetch_add(chunkSize);
-        if (first > lastPercent)
+        if (first >= verification.count)
             return;
-        const int64_t last = std::min(first + chunkSize - 1, lastPercent);
-        for (int64_t wide = first; wide <= last; ++wide) {
-            const auto percent = static_cast<int32_t>(wide);
+        const int64_t last = std::min(first + chunkSize, verification.count) - 1;
+        int64_t pointSum = 0;
+        for (int64_t index = first; index <= last; ++index) {
+            // The identity when every percentage is checked; below 2^63 for any count.
+            const auto percent = static_cast<int32_t>(
+                    verification.count > 1 ? index * lastPercent / (verification.count - 1) : 0);
             const int32_t emulated = GetSupportValue({.SupportPercent = percent});
+            pointSum += emulated;
             const int32_t hardware = x87PointsFromPercent(percent, 60);
             if (emulated != hardware && verification.mismatches++ < mismatchesShown)
                 std::printf("mismatch at %d%%: %d points, the x87 gives %d\n", percent, emulated,
                             hardware);
         }
+        verification.pointSum += pointSum;
     }
 }
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
-    const auto start = std::chrono::steady_clock::now();
     Verification verification;
+    if (argc == 3 && std::strcmp(argv[1], "--sample") == 0) {
+        char *end = nullptr;
+        verification.count = std::strtoll(argv[2], &end, 10);
+        if (*end != '\0' || verification.count < 2 || verification.count > lastPercent + 1) {
+            std::fprintf(stderr, "rating_verify: the sample is 2 to 2147483648 percentages\n");
+            return 2;
+        }
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: rating_verify [--sample COUNT]\n");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (int i = 0; i < threadCount; ++i)
         threads.emplace_back(verifyChunks, std::ref(verification));
@@ -58,9 +82,11 @@ int main()
         thread.join();
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    std::printf("support percentages 0 to %lld on %d threads: %lld mismatches in %.1f s\n",
-                static_cast<long long>(lastPercent), threadCount,
-                static_cast<long long>(verification.mismatches.load()), elapsed.count());
+    std::printf("%lld support percentages from 0 to %lld on %d threads: %lld mismatches, "
+                "%lld points in all, in %.1f s\n",
+                static_cast<long long>(verification.count), static_cast<long long>(lastPercent),
+                threadCount, static_cast<long long>(verification.mismatches.load()),
+                static_cast<long long>(verification.pointSum.load()), elapsed.count());
     return verification.mismatches == 0 ? 0 : 1;
 }
 

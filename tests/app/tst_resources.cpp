@@ -1,5 +1,6 @@
-// Compiles the Windows resource script with the cross resource compiler and reads the compiled
-// resources back, so that the icon and the version resource are checked field by field.
+// Reads the resources back, so that the icon and the version resource are checked field by field:
+// on Linux from the resource script compiled with the cross resource compiler, on Windows from the
+// linked program itself.
 
 #include <QFile>
 #include <QProcess>
@@ -7,6 +8,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -85,6 +87,7 @@ struct Resource
     QByteArray data;
 };
 
+#ifndef PROGRAM_FILE
 std::optional<QList<Resource>> parseResFile(const QByteArray &file)
 {
     QList<Resource> resources;
@@ -111,6 +114,99 @@ std::optional<QList<Resource>> parseResFile(const QByteArray &file)
     }
     return resources;
 }
+
+#else
+constexpr quint16 pe32PlusMagic = 0x20B;
+constexpr quint16 windowsGuiSubsystem = 2;
+
+// The offset of the optional header of a 64-bit executable, or nothing.
+std::optional<qsizetype> optionalHeader(const QByteArray &image)
+{
+    Reader reader(image, 0x3C);
+    const auto peOffset = reader.read<quint32>();
+    reader.seek(peOffset);
+    if (reader.read<quint32>() != 0x00004550 /* "PE\0\0" */)
+        return std::nullopt;
+    const qsizetype optional = qsizetype(peOffset) + 24;
+    reader.seek(optional);
+    if (reader.read<quint16>() != pe32PlusMagic || !reader.ok())
+        return std::nullopt;
+    return optional;
+}
+
+// Walks the three levels (type, name, language) of the resource section of an executable.
+std::optional<QList<Resource>> parsePeResources(const QByteArray &image)
+{
+    const auto optional = optionalHeader(image);
+    if (!optional)
+        return std::nullopt;
+    Reader reader(image, *optional - 4);
+    const auto optionalSize = reader.read<quint16>();
+    reader.seek(*optional - 18);
+    const auto sectionCount = reader.read<quint16>();
+    reader.seek(*optional + 112 + 2 * 8); // data directory 2: resources
+    const auto rsrcAddress = reader.read<quint32>();
+
+    // Maps addresses in memory to offsets in the file through the section holding the resources.
+    std::optional<qsizetype> delta;
+    for (int i = 0; i < sectionCount && !delta; ++i) {
+        reader.seek(*optional + optionalSize + i * 40 + 8);
+        const auto virtualSize = reader.read<quint32>();
+        const auto address = reader.read<quint32>();
+        const auto rawSize = reader.read<quint32>();
+        const auto rawOffset = reader.read<quint32>();
+        if (rsrcAddress >= address && rsrcAddress < address + std::max(virtualSize, rawSize))
+            delta = qsizetype(rawOffset) - qsizetype(address);
+    }
+    if (!reader.ok() || !delta)
+        return std::nullopt;
+    const qsizetype root = rsrcAddress + *delta;
+
+    struct Entry
+    {
+        QString name;
+        quint32 target;
+    };
+    const auto directory = [&](qsizetype offset) {
+        Reader dir(image, offset + 12);
+        const int count = dir.read<quint16>() + dir.read<quint16>();
+        QList<Entry> entries;
+        for (int i = 0; i < count && dir.ok(); ++i) {
+            const auto name = dir.read<quint32>();
+            const auto target = dir.read<quint32>();
+            QString text = u"#%1"_s.arg(name & 0xFFFF);
+            if (name & 0x80000000u) {
+                Reader string(image, root + (name & 0x7FFFFFFF));
+                const auto length = string.read<quint16>();
+                const QByteArray chars = string.bytes(length * 2);
+                text = QString::fromUtf16(reinterpret_cast<const char16_t *>(chars.constData()),
+                                          length);
+            }
+            entries.append({text, target});
+        }
+        return dir.ok() ? entries : QList<Entry> {};
+    };
+    const auto subdirectory = [&](quint32 target) { return root + (target & 0x7FFFFFFF); };
+
+    QList<Resource> resources;
+    for (const Entry &type : directory(root)) {
+        for (const Entry &name : directory(subdirectory(type.target))) {
+            for (const Entry &language : directory(subdirectory(name.target))) {
+                Reader data(image, root + language.target);
+                const auto address = data.read<quint32>();
+                const auto size = data.read<quint32>();
+                data.seek(address + *delta);
+                Resource resource {type.name, name.name, quint16(language.name.mid(1).toUInt()),
+                                   data.bytes(size)};
+                if (!data.ok())
+                    return std::nullopt;
+                resources.append(resource);
+            }
+        }
+    }
+    return resources;
+}
+#endif
 
 // One node of a version resource: key, value and children, each aligned to four bytes.
 struct VersionBlock
@@ -194,7 +290,14 @@ private slots:
     void stringTableKeysValuesAndOrder();
     void translation();
 
+#ifdef PROGRAM_FILE
+    void windowsGuiProgram();
+#endif
+
 private:
+#ifdef PROGRAM_FILE
+    QByteArray m_image;
+#endif
     QTemporaryDir m_dir;
     QList<Resource> m_resources;
     VersionBlock m_version;
@@ -202,6 +305,12 @@ private:
 
 void TestResources::initTestCase()
 {
+#ifdef PROGRAM_FILE
+    QFile file(QStringLiteral(PROGRAM_FILE));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    m_image = file.readAll();
+    const auto resources = parsePeResources(m_image);
+#else
     QVERIFY(m_dir.isValid());
     const QString resFile = m_dir.filePath(u"keldmark.res"_s);
     const QString script = QStringLiteral(RESOURCE_DIR "/keldmark.rc");
@@ -218,6 +327,7 @@ void TestResources::initTestCase()
     QFile file(resFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const auto resources = parseResFile(file.readAll());
+#endif
     QVERIFY(resources);
     m_resources = *resources;
 
@@ -337,6 +447,15 @@ void TestResources::translation()
     QCOMPARE(field<quint16>(translation.value, 0), 0x1009);
     QCOMPARE(field<quint16>(translation.value, 2), 0x04E4);
 }
+
+#ifdef PROGRAM_FILE
+void TestResources::windowsGuiProgram()
+{
+    const auto optional = optionalHeader(m_image);
+    QVERIFY(optional);
+    QCOMPARE(field<quint16>(m_image, *optional + 68), windowsGuiSubsystem);
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestResources)
 

@@ -41,7 +41,8 @@ void TestStartUp::endsWithExitCodeZero()
     QFETCH(QString, mode);
     QFETCH(QStringList, expected);
     QProcess probe;
-    probe.start(QStringLiteral(STARTUP_PROBE), {mode});
+    // Text mode: the probe for Windows ends its lines with CR LF.
+    probe.start(QStringLiteral(STARTUP_PROBE), {mode}, QIODevice::ReadOnly | QIODevice::Text);
     QVERIFY(probe.waitForFinished(30000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), 0);

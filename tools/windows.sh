@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Cross-builds the program and its tests for 64-bit Windows, runs the tests under Wine and makes the
+# zip. Qt for Windows is built once from Debian's own Qt source into a cache outside the tree.
+#   tools/windows.sh          everything
+#   tools/windows.sh qt       only make sure the cached Qt for Windows is there
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+stage_start=$SECONDS
+
+# The host build gives the reference figures and the screenshot tool.
+tools/setup.sh
+
+# --- Debian packages ---------------------------------------------------------------------------
+packages=(
+    cmake ninja-build dpkg-dev
+    qt6-base-dev qt6-base-dev-tools libgtest-dev
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 icoutils
+    xvfb xauth xdotool x11-utils x11-apps unzip
+)
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${apt[@]}" update -qq
+    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# --- Qt for Windows, built once ----------------------------------------------------------------
+qt_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev)
+qt_version=${qt_version%%+*}
+qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
+# Only what the program and its tests use; the features kept on are those the Windows platform
+# plugin cannot do without (OpenGL, Direct2D), and tablet events need a header the source lacks.
+qt_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF
+)
+compiler_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+qt_key=$(printf '%s\n' "$qt_source_version" "$compiler_version" "${qt_options[@]}" |
+    cat - "$toolchain" | sha256sum | cut -c1-12)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/keldmark-rating
+qt_prefix=$cache/qt-$qt_version-win64-$qt_key
+
+# Adds deb-src lines for the system's own Debian entries, so that apt can fetch the Qt source.
+add_deb_src() {
+    local codename list=/etc/apt/sources.list.d/keldmark-deb-src.sources
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    local entries
+    entries=$({
+        # One-line entries.
+        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+            awk -v c="$codename" '$1 == "deb" && $0 ~ "[[:space:]]" c "([-[:space:]]|$)" {
+                sub(/^deb/, "deb-src"); print }'
+    } || true)
+    if [ -n "$entries" ]; then
+        echo "$entries" | "${sudo[@]}" tee /etc/apt/sources.list.d/keldmark-deb-src.list >/dev/null
+    fi
+    # Stanzas of the deb822 format.
+    local stanzas
+    stanzas=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        awk -v c="$codename" 'BEGIN { RS = ""; ORS = "\n\n" }
+            $0 ~ /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|$)/ && $0 ~ "(^|\n)Suites:[^\n]*[[:space:]]" c "([-[:space:]\n]|$)" &&
+            $0 !~ /(^|\n)Enabled:[[:space:]]*no/ {
+                gsub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' || true)
+    if [ -n "$stanzas" ]; then
+        echo "$stanzas" | "${sudo[@]}" tee "$list" >/dev/null
+    fi
+    "${apt[@]}" update -qq
+}
+
+build_qt() {
+    [ -f "$qt_prefix/.complete" ] && return 0
+    echo "== Building Qt $qt_version for Windows into $qt_prefix (once)"
+    local work=$cache/work-$qt_key
+    rm -rf "$work" "$qt_prefix"
+    mkdir -p "$work"
+    if ! (cd "$work" && apt-get source --only-source -qq "qt6-base=$qt_source_version" 2>/dev/null); then
+        add_deb_src
+        (cd "$work" && apt-get source --only-source -qq "qt6-base=$qt_source_version")
+    fi
+    local src
+    src=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
+    cmake -S "$src" -B "$work/build" -G Ninja --log-level=WARNING \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        "${qt_options[@]}"
+    nice -n 10 cmake --build "$work/build" --parallel "${KRC_JOBS:-2}"
+    cmake --install "$work/build" >/dev/null
+    touch "$qt_prefix/.complete"
+    rm -rf "$work"
+}
+
+qt_start=$SECONDS
+build_qt
+echo "Qt for Windows: $qt_prefix ($((SECONDS - qt_start)) s)"
+[ "${1:-}" = qt ] && exit 0
+
+# --- The program and its tests for Windows -----------------------------------------------------
+export KRC_QT_WINDOWS=$qt_prefix
+cmake --preset windows -DKRC_QT_SOURCE_VERSION="$qt_source_version" >/dev/null
+cmake --build --preset windows
+# Wine's window system needs an X display even for the tests that show no window.
+xvfb-run -a ctest --preset windows
+(cd build-windows && cpack -G ZIP >/dev/null)
+zip=build-windows/keldmark-rating-$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)-win64.zip
+echo "== $zip: $(stat -c %s "$zip") bytes"
+unzip -l "$zip"
+
+# --- End to end, from the zip in a fresh Wine prefix -------------------------------------------
+cmake --preset default >/dev/null
+cmake --build --preset default --target grab_window rating_verify
+# Not yet a gate: under Wine, Escape on the result page does not end the program after the
+# UI Automation read times out; the run still reports and saves the screenshot.
+tests/windows/e2e-wine.sh "$zip" build-windows/uia_texts.exe build/tests/app/grab_window \
+    build-windows/e2e || echo "END TO END UNDER WINE FAILED (not yet a gate)"
+
+# --- The support arithmetic under Wine against the host ----------------------------------------
+sample=${KRC_VERIFY_SAMPLE:-50000000}
+host=$(build/bench/rating/rating_verify --sample "$sample")
+echo "Linux:   $host"
+runtime_dirs=()
+for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    runtime_dirs+=("$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")
+done
+windows=$(tests/windows/wine-run.sh build-windows/wine "${runtime_dirs[@]}" -- \
+    build-windows/bench/rating/rating_verify.exe --sample "$sample" | tr -d '\r')
+echo "Windows: $windows"
+if [ "${host%, in *}" != "${windows%, in *}" ]; then
+    echo "FAIL: the Windows build's support points differ from the host's" >&2
+    exit 1
+fi
+echo "Windows stage: $((SECONDS - stage_start)) s"
