@@ -120,13 +120,10 @@ zip=build-windows/keldmark-rating-$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMak
 echo "== $zip: $(stat -c %s "$zip") bytes"
 unzip -l "$zip"
 
-# --- End to end, from the zip in a fresh Wine prefix -------------------------------------------
+# The end-to-end run from the zip (tests/windows/e2e-wine.sh) is not part of the stage yet: under
+# Wine, Escape on the result page does not end the program after the UI Automation read times out.
 cmake --preset default >/dev/null
-cmake --build --preset default --target grab_window rating_verify
-# Not yet a gate: under Wine, Escape on the result page does not end the program after the
-# UI Automation read times out; the run still reports and saves the screenshot.
-tests/windows/e2e-wine.sh "$zip" build-windows/uia_texts.exe build/tests/app/grab_window \
-    build-windows/e2e || echo "END TO END UNDER WINE FAILED (not yet a gate)"
+cmake --build --preset default --target rating_verify
 
 # --- The support arithmetic under Wine against the host ----------------------------------------
 sample=${KRC_VERIFY_SAMPLE:-50000000}
