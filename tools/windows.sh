@@ -134,7 +134,7 @@ for dll in libstdc++-6.dll libwinpthread-1.dll; do
     runtime_dirs+=("$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)")")
 done
 windows=$(tests/windows/wine-run.sh build-windows/wine "${runtime_dirs[@]}" -- \
-    build-windows/bench/rating/rating_verify.exe --sample "$sample" | tr -d '\r')
+    build-windows/rating_verify.exe --sample "$sample" | tr -d '\r')
 echo "Windows: $windows"
 if [ "${host%, in *}" != "${windows%, in *}" ]; then
     echo "FAIL: the Windows build's support points differ from the host's" >&2
