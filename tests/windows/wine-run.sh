@@ -15,6 +15,11 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # The offscreen platform of Qt for Windows reads fonts from one folder only; this one holds the
 # faces the Linux tests use.
 export QT_QPA_FONTDIR="${QT_QPA_FONTDIR:-Z:/usr/share/fonts/truetype/liberation2}"
+# Wine keeps Qt's variables (QT_QPA_PLATFORM among them) from Windows programs unless they come
+# with a WINE prefix; without this, every test window would be a real Wine window.
+while IFS='=' read -r name value; do
+    export "WINE$name=$value"
+done < <(env | grep -E '^QT_[A-Za-z0-9_]*=')
 # No Mono and no Gecko: nothing here needs them, and their installers would ask.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -30,7 +35,8 @@ trap 'rm -f "$output"' EXIT
 log=$(mktemp)
 trap 'rm -f "$output" "$log"' EXIT
 qt_log=()
-if x86_64-w64-mingw32-objdump -p "$1" 2>/dev/null | grep -q 'DLL Name: Qt6Test.dll'; then
+# Not grep -q: under pipefail, objdump cut off early by a closed pipe would fail the test.
+if x86_64-w64-mingw32-objdump -p "$1" 2>/dev/null | grep -c 'DLL Name: Qt6Test.dll' >/dev/null; then
     qt_log=(-o "Z:$log,txt")
 fi
 status=0
