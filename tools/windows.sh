@@ -120,10 +120,11 @@ zip=build-windows/keldmark-rating-$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMak
 echo "== $zip: $(stat -c %s "$zip") bytes"
 unzip -l "$zip"
 
-# The end-to-end run from the zip (tests/windows/e2e-wine.sh) is not part of the stage yet: under
-# Wine, Escape on the result page does not end the program after the UI Automation read times out.
+# --- One rating from the zip, in a fresh Wine prefix -------------------------------------------
 cmake --preset default >/dev/null
-cmake --build --preset default --target rating_verify
+cmake --build --preset default --target rating_verify grab_window
+tests/windows/e2e-wine.sh "$zip" build-windows/probe-plugins/generic/krcprobe.dll \
+    build/tests/app/grab_window build-windows/e2e
 
 # --- The support arithmetic under Wine against the host ----------------------------------------
 sample=${KRC_VERIFY_SAMPLE:-50000000}

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Unpacks the Windows zip into a fresh Wine prefix on a private Xvfb server, starts the program,
-# types the first worked example with real X key events, reads the result page through UI
-# Automation, saves a screenshot of it, and ends the program with Escape.
-#   e2e-wine.sh ZIP UIA_TEXTS GRAB_WINDOW OUTPUT_DIR
+# types the first worked example with real X key events, reads each page through Qt's
+# accessibility (the probe plugin, krcprobe.dll), saves a screenshot of the result page, and ends
+# the program with Escape.
+#   e2e-wine.sh ZIP PROBE_PLUGIN GRAB_WINDOW OUTPUT_DIR
 set -euo pipefail
-zip=$(realpath "$1") uia_texts=$(realpath "$2") grab_window=$(realpath "$3") out_dir="$4"
+zip=$(realpath "$1") probe=$(realpath "$2") grab_window=$(realpath "$3") out_dir="$4"
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 work=$(mktemp -d)
@@ -25,8 +26,12 @@ xvfb_pid=$!
 read -r -t 15 -u 4 display_number || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$display_number"
 
-# Nothing from the build may help the program find its DLLs and plugins.
-unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_PLATFORM_PLUGIN_PATH
+# Nothing from the build may help the program find its DLLs and plugins. Wine hands Qt's variables
+# to Windows programs only under a WINE prefix.
+while IFS='=' read -r name _; do
+    unset "$name"
+done < <(env | grep -E '^(WINE)?QT_[A-Za-z0-9_]*=')
+unset WINEPATH
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 seconds() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
@@ -36,7 +41,8 @@ wine wineboot --init >"$work/wineboot.log" 2>&1
 echo "new Wine prefix: $(elapsed "$start" "$(seconds)") s"
 unzip -q "$zip" -d "$WINEPREFIX/drive_c"
 folder=$(basename "$zip" .zip)
-cp "$uia_texts" "$work/uia_texts.exe"
+mkdir -p "$work/probe/generic"
+cp "$probe" "$work/probe/generic/"
 # tst_resources reads every field of the built program; this checks that the shipped one, stripped
 # by the packaging, still carries them.
 resources=$(wrestool -l "$WINEPREFIX/drive_c/$folder/keldmark-rating.exe")
@@ -45,72 +51,97 @@ for entry in "--type=14 --name='MAINICON' --language=1033" "--type=16 --name=1 -
         echo "FAIL: the program in the zip lacks $entry"; echo "$resources"; exit 1; }
 done
 
-start=$(seconds)
-wine "C:\\$folder\\keldmark-rating.exe" >"$work/program.log" 2>&1 &
-app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || {
-    echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
-echo "start to window: $(elapsed "$start" "$(seconds)") s"
-xdotool windowfocus --sync "$window"
-sleep 1
-echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-
-key() {
-    xdotool key --delay 150 "$@"
-    sleep 0.3
+# The probe, outside the program's folder, is the one thing added to what the zip holds.
+probe_output="$work/probe.txt"
+window=""
+# Starts the program and waits for its window; prints how long that took.
+start_program() {
+    local start
+    rm -f "$probe_output"
+    start=$(seconds)
+    WINEQT_PLUGIN_PATH="Z:$work/probe" WINEQT_QPA_GENERIC_PLUGINS=krcprobe \
+        KRC_PROBE_OUTPUT="Z:$probe_output" \
+        wine "C:\\$folder\\keldmark-rating.exe" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || {
+        echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
+    echo "start to window, $1: $(elapsed "$start" "$(seconds)") s"
+    xdotool windowfocus --sync "$window"
 }
 expect_running() {
     kill -0 "$app_pid" 2>/dev/null || { echo "FAIL: the program ended $1"; cat "$work/program.log"; exit 1; }
 }
+# Waits until the window tells its accessibility every line given, "Role: name".
+shows() {
+    local tenths=100 line missing
+    while :; do
+        missing=""
+        for line in "$@"; do
+            grep -qxF -- "$line" "$probe_output" 2>/dev/null || { missing=$line; break; }
+        done
+        [ -z "$missing" ] && return 0
+        expect_running "while waiting for \"$missing\""
+        if [ "$tenths" -eq 0 ]; then
+            echo "FAIL: the window never showed \"$missing\"; it shows:"
+            cat "$probe_output" 2>/dev/null || echo "(nothing: the probe wrote no file)"
+            exit 1
+        fi
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+key() {
+    xdotool key --delay 100 "$@"
+}
+# Escape must end the program within 10 s with exit status 0.
+escape_ends_it() {
+    local tenths=100 status=0
+    key Escape
+    while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        echo "FAIL: the program did not end after Escape $1"; exit 1
+    fi
+    wait "$app_pid" || status=$?
+    app_pid=""
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: exit status $status after Escape $1"; cat "$work/program.log"; exit 1
+    fi
+}
+
+# The first start in the new prefix, then Escape on the welcome page.
+start_program "first start in the new prefix"
+echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
+shows "PropertyPage: $title"
+escape_ends_it "on the welcome page"
+
+start_program "second start"
 
 # "Regular"; command 12; 10 successes, 1 failed, 0 breaches; DropShip 80 with JumpShips;
 # technology 40; support 90.
+shows "PropertyPage: $title"
 key Return                          # welcome: Next
+shows "PropertyPage: Quality Value"
 key Tab Tab Tab Down Down           # past Back and Cancel to the quality list: "Regular"
 key Return                          # Next; the command field takes the focus
+shows "PropertyPage: Command Value"
 key 1 2 Return
+shows "PropertyPage: Combat Record Value"
 key 1 0 Tab 1 Return                # successes, failures
+shows "PropertyPage: Transportation Value"
 key space Tab 8 0 Return            # JumpShips, DropShip capacity
+shows "PropertyPage: Technology Value"
 key 4 0 Return                      # technology
+shows "PropertyPage: Support Value"
 key 9 0 Return                      # support: Next computes the rating
-sleep 1
-expect_running "before the result page"
+shows "PropertyPage: Final Keldmark's Rating" "StaticText: Numeric Representation: 107" \
+      "StaticText: Keldmark's Rating: B"
+cp "$probe_output" "$out_dir/result-page.txt"
+echo "result page: Numeric Representation: 107, Keldmark's Rating: B"
+"$grab_window" "$window" "$out_dir/result-page.png" >"$work/grab.log" 2>&1 || {
+    echo "FAIL: no screenshot of the result page"; cat "$work/grab.log"; exit 1; }
 
-"$grab_window" "$window" "$out_dir/result-page.png" >/dev/null
-# Wine 8's UI Automation client did not answer for Qt's provider when this was written: the read is
-# bounded, and without an answer only the screenshot shows the result page.
-if timeout 30 wine "$work/uia_texts.exe" "$title" >"$work/texts.txt" 2>"$work/uia.log"; then
-    tr -d '\r' <"$work/texts.txt" >"$out_dir/result-page.txt"
-    for text in "Numeric Representation: 107" "Keldmark's Rating: B"; do
-        grep -qxF "$text" "$out_dir/result-page.txt" || {
-            echo "FAIL: the result page does not show \"$text\"; it shows:"
-            cat "$out_dir/result-page.txt"
-            exit 1
-        }
-    done
-    echo "result page: Numeric Representation: 107, Keldmark's Rating: B"
-else
-    echo "NOT CHECKED: UI Automation gave no texts under this Wine; see $out_dir/result-page.png"
-fi
-
-# The reader above may have taken the focus.
-xdotool windowfocus --sync "$window"
-sleep 0.5
-key Escape
-tenths=100
-while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
-    sleep 0.1
-    tenths=$((tenths - 1))
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-    echo "FAIL: the program did not end after Escape"; exit 1
-fi
-set +e
-wait "$app_pid"
-status=$?
-set -e
-app_pid=""
-if [ "$status" -ne 0 ]; then
-    echo "FAIL: exit status $status after Escape"; cat "$work/program.log"; exit 1
-fi
+escape_ends_it "on the result page"
 echo "ok: one rating under Wine, exit status 0; screenshot in $out_dir/result-page.png"
