@@ -11,6 +11,12 @@ if(WIN32)
     install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
                   ${KRC_MINGW_RUNTIME_DLLS}
         DESTINATION .)
+    # The compiler's run-time DLLs come with symbols and debugging sections, most of their size.
+    foreach(dll ${KRC_MINGW_RUNTIME_DLLS})
+        cmake_path(GET dll FILENAME name)
+        install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${name}\" COMMAND_ERROR_IS_FATAL ANY)")
+    endforeach()
     install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
     install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
     set(KRC_QT_SOURCE_VERSION "${Qt6_VERSION}" CACHE STRING "The Qt source the DLLs were built from")

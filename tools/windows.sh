@@ -49,8 +49,24 @@ qt_options=(
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
     -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF
 )
+# Only these targets are built: the libraries and plugins the program, its tests and its zip load
+# (and Qt OpenGL, which the Windows platform plugin is built after), with the files qmake's users
+# would want. The rest of what that configuration offers (OpenGL widgets, the Direct2D and minimal
+# platforms, the image-format plugins) is neither built nor installed.
+qt_targets=(
+    Core Gui Widgets Test EntryPointImplementation
+    QWindowsIntegrationPlugin QOffscreenIntegrationPlugin QWindowsVistaStylePlugin
+    qmodule_pri Core_lib_pri Gui_lib_pri Widgets_lib_pri Test_lib_pri OpenGL_lib_pri
+)
+qt_unbuilt_dirs=(
+    src/openglwidgets src/platformsupport src/plugins/imageformats src/3rdparty/libjpeg
+    src/plugins/platforms/minimal src/plugins/platforms/direct2d
+)
+# Stripped: the zip ships the DLLs as they are installed.
+qt_install_options=(--strip)
 compiler_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
-qt_key=$(printf '%s\n' "$qt_source_version" "$compiler_version" "${qt_options[@]}" |
+qt_key=$(printf '%s\n' "$qt_source_version" "$compiler_version" "${qt_options[@]}" "${qt_targets[@]}" \
+    "${qt_unbuilt_dirs[@]}" "${qt_install_options[@]}" |
     cat - "$toolchain" | sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/keldmark-rating
 qt_prefix=$cache/qt-$qt_version-win64-$qt_key
@@ -98,8 +114,13 @@ build_qt() {
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         "${qt_options[@]}"
-    nice -n 10 cmake --build "$work/build" --parallel "${KRC_JOBS:-2}"
-    cmake --install "$work/build" >/dev/null
+    nice -n 10 cmake --build "$work/build" --parallel "${KRC_JOBS:-2}" --target "${qt_targets[@]}"
+    # The folders of what was not built install nothing.
+    local dir
+    for dir in "${qt_unbuilt_dirs[@]}"; do
+        : >"$work/build/$dir/cmake_install.cmake"
+    done
+    cmake --install "$work/build" "${qt_install_options[@]}" >/dev/null
     touch "$qt_prefix/.complete"
     rm -rf "$work"
 }
