@@ -24,7 +24,7 @@ void describe(QAccessibleInterface *object, QString &out)
     if (!name.isEmpty()) {
         const char *role = QMetaEnum::fromType<QAccessible::Role>().valueToKey(object->role());
         out += QLatin1String(role ? role : "Role") + QLatin1String(": ")
-               + QString(name).replace(QLatin1Char('\n'), QLatin1Char('|')) + QLatin1Char('\n');
+                + QString(name).replace(QLatin1Char('\n'), QLatin1Char('|')) + QLatin1Char('\n');
     }
     for (int i = 0; i < object->childCount(); ++i)
         describe(object->child(i), out);
@@ -33,8 +33,7 @@ void describe(QAccessibleInterface *object, QString &out)
 class AccessibilityProbe : public QObject
 {
 public:
-    explicit AccessibilityProbe(const QString &path)
-        : m_path(path)
+    explicit AccessibilityProbe(const QString &path) : m_path(path)
     {
         connect(&m_timer, &QTimer::timeout, this, &AccessibilityProbe::look);
         m_timer.start(100);
