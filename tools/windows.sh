@@ -114,7 +114,15 @@ build_qt() {
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         "${qt_options[@]}"
-    nice -n 10 cmake --build "$work/build" --parallel "${KRC_JOBS:-2}" --target "${qt_targets[@]}"
+    # Qt's own warnings run to thousands of lines: they go to a log, shown in part if the build fails.
+    local log=$cache/qt-build-$qt_key.log
+    echo "   (its compiler output: $log)"
+    if ! nice -n 10 cmake --build "$work/build" --parallel "${KRC_JOBS:-2}" \
+        --target "${qt_targets[@]}" >"$log" 2>&1; then
+        tail -n 60 "$log"
+        echo "FAIL: the Qt build for Windows failed; the whole output is in $log" >&2
+        return 1
+    fi
     # The folders of what was not built install nothing.
     local dir
     for dir in "${qt_unbuilt_dirs[@]}"; do
