@@ -4,7 +4,6 @@
 // visible accessible object of each window, "Role: name", rewritten whenever that changes.
 // Loaded with QT_QPA_GENERIC_PLUGINS=krcprobe and its folder on QT_PLUGIN_PATH.
 
-#include <QtCore/QFile>
 #include <QtCore/QMetaEnum>
 #include <QtCore/QObject>
 #include <QtCore/QSaveFile>
