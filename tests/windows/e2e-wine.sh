@@ -9,10 +9,11 @@ zip=$(realpath "$1") probe=$(realpath "$2") grab_window=$(realpath "$3") out_dir
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 work=$(mktemp -d)
-xvfb_pid="" app_pid=""
+xvfb_pid="" app_pid="" maps_pid=""
 cleanup() {
     if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
     wineserver -k 2>/dev/null || true
+    if [ -n "$maps_pid" ]; then kill "$maps_pid" 2>/dev/null || true; fi
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
@@ -33,8 +34,24 @@ while IFS='=' read -r name _; do
 done < <(env | grep -E '^(WINE)?QT_[A-Za-z0-9_]*=')
 unset WINEPATH
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-seconds() { date +%s.%N; }
+seconds() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+
+# The time each window is mapped, from the X server's own notices: xdotool's --sync looks only
+# every half second, and a faster poll would slow the start it measures.
+stdbuf -oL xev -root -event substructure 2>/dev/null | while IFS= read -r line; do
+    case $line in
+    MapNotify*) mapped=$(seconds) ;;
+    *", window 0x"*)
+        if [ -n "${mapped:-}" ]; then
+            id=${line#*, window }
+            echo "$mapped ${id%%,*}"
+            mapped=""
+        fi
+        ;;
+    esac
+done >"$work/maps.log" &
+maps_pid=$!
 
 start=$(seconds)
 wine wineboot --init >"$work/wineboot.log" 2>&1
@@ -65,7 +82,12 @@ start_program() {
     app_pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || {
         echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
-    echo "start to window, $1: $(elapsed "$start" "$(seconds)") s"
+    local mapped
+    # Wine may give the window of a second start the same X id as the first one's.
+    mapped=$(awk -v w="$(printf '0x%x' "$window")" -v s="$start" '$2 == w && $1 >= s { print $1; exit }' \
+        "$work/maps.log")
+    [ -n "$mapped" ] || { echo "FAIL: the X server gave no map notice for window $window"; exit 1; }
+    echo "start to window, $1: $(elapsed "$start" "$mapped") s"
     xdotool windowfocus --sync "$window"
 }
 expect_running() {
