@@ -20,12 +20,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' TERM INT
 
-mkfifo "$work/displayfd"
-exec 4<>"$work/displayfd"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -auth /dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 15 -u 4 display_number || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$display_number"
+. "$(dirname "$0")/../app/session.sh"
+start_xvfb
 
 # Nothing from the build may help the program find its DLLs and plugins. Wine hands Qt's variables
 # to Windows programs only under a WINE prefix.

@@ -30,7 +30,6 @@ fi
 # Wine's own background processes inherit the output of the program that started them and outlive
 # it; through a file, CTest's pipe closes when the program ends.
 output=$(mktemp)
-trap 'rm -f "$output"' EXIT
 # Qt Test writes nothing to a redirected output under Wine, so its tests log to a file as well.
 log=$(mktemp)
 trap 'rm -f "$output" "$log"' EXIT
