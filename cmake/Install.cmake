@@ -31,7 +31,7 @@ endif()
 if(UNIX AND NOT APPLE)
     install(FILES ${krc_resources}/${KRC_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${krc_resources}/${KRC_APP_ID}.metainfo.xml
+    install(FILES ${KRC_GENERATED_RESOURCES}/${KRC_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     # 32 x 32 is the hand-drawn 16-colour image; the larger sizes are rendered from the vector
     # drawing, so that none of them is an enlargement.
@@ -50,12 +50,12 @@ if(UNIX AND NOT APPLE)
     set(krc_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
     set(krc_manual ${PROJECT_BINARY_DIR}/keldmark-rating.1.gz)
     add_custom_command(OUTPUT ${krc_changelog}
-        COMMAND gzip -9 -n -c ${krc_resources}/debian/changelog > ${krc_changelog}
-        DEPENDS ${krc_resources}/debian/changelog
+        COMMAND gzip -9 -n -c ${KRC_GENERATED_RESOURCES}/debian/changelog > ${krc_changelog}
+        DEPENDS ${KRC_GENERATED_RESOURCES}/debian/changelog
         VERBATIM)
     add_custom_command(OUTPUT ${krc_manual}
-        COMMAND gzip -9 -n -c ${krc_resources}/keldmark-rating.1 > ${krc_manual}
-        DEPENDS ${krc_resources}/keldmark-rating.1
+        COMMAND gzip -9 -n -c ${KRC_GENERATED_RESOURCES}/keldmark-rating.1 > ${krc_manual}
+        DEPENDS ${KRC_GENERATED_RESOURCES}/keldmark-rating.1
         VERBATIM)
     add_custom_target(package_documents ALL DEPENDS ${krc_changelog} ${krc_manual})
     install(FILES ${krc_changelog} DESTINATION ${krc_docdir})
@@ -83,8 +83,33 @@ if(WIN32)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# dpkg-shlibdeps names the packages of the libraries the program links. Qt loads its platform plugin
+# at run time, so no link names that: its package is added unless it is one of those already.
+# (Debian 12 ships the X11 plugin in libqt6gui6; qt6-qpa-plugins holds only the VNC one.)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The X11 and Wayland platform plugins are loaded at run time, so no library link names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+function(krc_debian_package_of file out)
+    # dpkg knows the files under /usr, not through the /lib link.
+    file(REAL_PATH ${file} file)
+    execute_process(COMMAND dpkg-query --search ${file}
+        OUTPUT_VARIABLE owner OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX REPLACE "^([^:]+):.*" "\\1" owner "${owner}")
+    set(${out} ${owner} PARENT_SCOPE)
+endfunction()
+set(krc_linked_packages)
+foreach(library Qt6::Core Qt6::Gui Qt6::Widgets)
+    get_target_property(file ${library} LOCATION)
+    krc_debian_package_of(${file} owner)
+    list(APPEND krc_linked_packages ${owner})
+endforeach()
+set(krc_plugin_packages)
+foreach(plugin platforms/libqxcb.so)
+    krc_debian_package_of(${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/${plugin} owner)
+    if(NOT owner IN_LIST krc_linked_packages)
+        list(APPEND krc_plugin_packages ${owner})
+    endif()
+endforeach()
+list(JOIN krc_plugin_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# Without it, Qt runs on Wayland desktops through XWayland, where the window can centre itself.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 set(CPACK_GENERATOR DEB)
 include(CPack)

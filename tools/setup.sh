@@ -13,7 +13,7 @@ packages=(
     dbus at-spi2-core python3-pyatspi
     binutils-mingw-w64-x86-64
     desktop-file-utils appstream lintian librsvg2-bin
-    dpkg-dev file python3 git
+    dpkg-dev file python3 git devscripts debootstrap
 )
 
 missing=()

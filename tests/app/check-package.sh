@@ -37,9 +37,13 @@ done
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 qt6-qpa-plugins; do
+# Qt loads the X11 platform plugin at run time; the package that holds it here must be named.
+xcb_plugin_package=$(dpkg-query -S '*/plugins/platforms/libqxcb.so' | cut -d: -f1)
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 "$xcb_plugin_package"; do
     grep -qxF -- "$library" <<<"$names" || fail "Depends does not name $library"
 done
+# Debian 12's qt6-qpa-plugins holds only a VNC plugin, which the program never loads.
+grep -qxF qt6-qpa-plugins <<<"$names" && fail "Depends names qt6-qpa-plugins"
 
 # The packaged program is a real executable and the packaged icons are real pictures.
 dpkg-deb -x "$package" "$out/root"
@@ -49,11 +53,37 @@ for side in 32 48 64 128 256; do
         | grep -q "PNG image data, $side x $side" || fail "${side}x${side} icon"
 done
 file -b "$out/root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" | grep -q 'SVG' || fail "scalable icon"
-desktop-file-validate "$out/root/usr/share/applications/$app_id.desktop" || fail "desktop entry"
+desktop="$out/root/usr/share/applications/$app_id.desktop"
+desktop-file-validate "$desktop" || fail "desktop entry"
 
-# Debian's own review: no error and no warning.
-lintian --fail-on error,warning "$package" 2>"$out/lintian.err" || fail "lintian"
+# The menu starts what Exec= names and shows what Icon= names: both must come with the package.
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+[ -n "$exec_name" ] && [ -x "$out/root/usr/bin/${exec_name#/usr/bin/}" ] || fail "Exec=$exec_name is not installed"
+icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+icons=$(grep -xE "\./usr/share/icons/hicolor/[^/]+/apps/${icon_name//./\\.}\.(png|svg)" <<<"$contents" || true)
+[ -n "$icon_name" ] && [ -n "$icons" ] || fail "Icon=$icon_name names no installed icon"
+
+# Every file that carries the version carries the project's.
+metainfo_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
+    "$out/root/usr/share/metainfo/$app_id.metainfo.xml")
+[ "$metainfo_version" = "$version" ] || fail "AppStream release $metainfo_version"
+manual_version=$(zcat "$out/root/usr/share/man/man1/keldmark-rating.1.gz" |
+    sed -n 's/^\.TH .*"keldmark-rating \([^"]*\)".*/\1/p')
+[ "$manual_version" = "$version" ] || fail "manual page version $manual_version"
+changelog_version=$(zcat "$out/root/usr/share/doc/keldmark-rating/changelog.gz" |
+    sed -n '1s/^keldmark-rating (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] || fail "changelog version $changelog_version"
+
+# Control-flow protection is left out: Debian 12's C start files carry no CET marking, so no
+# program linked there has it.
+hardening-check --nocfprotection "$out/root/usr/bin/keldmark-rating" || fail "hardening-check"
+
+# Debian's own review: no error and no warning, and none of its notes on hardening.
+lintian --display-info --fail-on error,warning "$package" >"$out/lintian.out" 2>"$out/lintian.err" ||
+    fail "lintian"
 grep -v 'running with root privileges' "$out/lintian.err" || true
+cat "$out/lintian.out"
+grep -q 'hardening-' "$out/lintian.out" && fail "lintian's hardening notes"
 
 [ "$failures" -eq 0 ] && echo "ok: $package"
 exit "$failures"

@@ -1,6 +1,6 @@
 // Reads the resources back, so that the icon and the version resource are checked field by field:
-// on Linux from the resource script compiled with the cross resource compiler, on Windows from the
-// linked program itself.
+// on Linux from the generated resource script compiled with the cross resource compiler, on Windows
+// from the linked program itself.
 
 #include <QFile>
 #include <QProcess>
@@ -313,7 +313,7 @@ void TestResources::initTestCase()
 #else
     QVERIFY(m_dir.isValid());
     const QString resFile = m_dir.filePath(u"keldmark.res"_s);
-    const QString script = QStringLiteral(RESOURCE_DIR "/keldmark.rc");
+    const QString script = QStringLiteral(RESOURCE_SCRIPT);
     QProcess windres;
     // The host's C preprocessor stands in for the one of the cross toolchain.
     windres.start(u"x86_64-w64-mingw32-windres"_s,
