@@ -48,3 +48,8 @@ foreach(file ${krc_templates})
 endforeach()
 set(KRC_SOURCE_DATE_EPOCH ${KRC_SOURCE_DATE_EPOCH} PARENT_SCOPE)
 set(KRC_GENERATED_RESOURCES ${KRC_GENERATED_RESOURCES} PARENT_SCOPE)
+
+# The commands the build runs, Qt's resource compiler among them, stamp their output with this date
+# instead of the source files' times, which a clone sets to the time of checkout.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM
+    "${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KRC_SOURCE_DATE_EPOCH}")

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Installs the Debian package with apt into a fresh minimal Debian 12 root and starts the program
+# there on Xvfb: its window must show, and Escape must end it with exit status 0. Only what the
+# package's Depends pulls in is there, so this proves the list complete. Needs root.
+#   tests/app/clean-install.sh PACKAGE.deb
+# The minimal root (debootstrap --variant=minbase, from the system's own Debian mirror) is kept
+# under ~/.cache/keldmark-rating/ and made again when missing; each run works on an overlay of it.
+set -euo pipefail
+package=$(realpath "$1")
+here=$(dirname "$0")
+. "$here/session.sh"
+title="Keldmark's Rating Calculator"
+start=$SECONDS
+[ "$(id -u)" -eq 0 ] || { echo "FAIL: needs root (debootstrap, mount, chroot)"; exit 1; }
+
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/keldmark-rating
+base=$cache/bookworm-minbase
+
+# The URI of the first deb entry of the system's apt sources for bookworm's main component.
+debian_mirror() {
+    {
+        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+            awk '$1 == "deb" && / bookworm[[:space:]]/ && /[[:space:]]main([[:space:]]|$)/ {
+                for (i = 2; i <= NF; i++) if ($i ~ /^[a-z+]+:\/\//) { print $i; exit } }'
+        cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+            awk 'BEGIN { RS = "" }
+                /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|$)/ &&
+                /(^|\n)Suites:[^\n]*[[:space:]]bookworm([[:space:]]|$)/ &&
+                /(^|\n)Components:[^\n]*[[:space:]]main([[:space:]]|$)/ &&
+                match($0, /(^|\n)URIs:[[:space:]]*[^[:space:]]+/) {
+                    uri = substr($0, RSTART, RLENGTH); sub(/.*URIs:[[:space:]]*/, "", uri)
+                    print uri; exit }'
+    } | head -n 1
+}
+
+if [ ! -f "$base/.complete" ]; then
+    mirror=$(debian_mirror)
+    [ -n "$mirror" ] || { echo "FAIL: no Debian 12 mirror in the apt sources"; exit 1; }
+    echo "== Making a minimal Debian 12 root from $mirror into $base (once)"
+    rm -rf "$base.partial"
+    mkdir -p "$cache"
+    debootstrap --variant=minbase bookworm "$base.partial" "$mirror" >"$cache/debootstrap.log" 2>&1 || {
+        tail -n 30 "$cache/debootstrap.log"; echo "FAIL: debootstrap"; exit 1; }
+    rm -rf "$base"
+    mv "$base.partial" "$base"
+    touch "$base/.complete"
+    echo "   $((SECONDS - start)) s"
+fi
+
+work=$(mktemp -d)
+root=$work/root
+mounts=()
+xvfb_pid="" app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    local i
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" || true
+    done
+    # Never delete through a mount that is still there: it would reach the host's files.
+    if grep -qF " $work" /proc/mounts; then
+        echo "clean-install: left $work, something is still mounted there" >&2
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+trap 'exit 1' TERM INT
+
+mount_in_root() {
+    mkdir -p "$2"
+    mount "${@:3}" "$1" "$2"
+    mounts+=("$2")
+}
+
+# The cached root stays as debootstrap left it: the run writes to an overlay.
+mkdir -p "$work/upper" "$work/overlay-work" "$root"
+mount_in_root overlay "$root" -t overlay \
+    -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/overlay-work"
+mount_in_root proc "$root/proc" -t proc
+mount_in_root /dev "$root/dev" --bind
+mount_in_root devpts "$root/dev/pts" -t devpts -o newinstance
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+cp "$package" "$root/tmp/"
+
+in_root() {
+    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+        DEBIAN_FRONTEND=noninteractive "$@"
+}
+install_start=$SECONDS
+{
+    in_root apt-get update -qq &&
+        in_root apt-get install -y -qq --no-install-recommends "/tmp/${package##*/}"
+} >"$work/apt.log" 2>&1 || { tail -n 30 "$work/apt.log"; echo "FAIL: apt-get install of the package"; exit 1; }
+echo "installed with $(grep -c '^Setting up' "$work/apt.log") packages in $((SECONDS - install_start)) s"
+
+# The X server runs outside; the program reaches it through its socket.
+start_xvfb
+mount_in_root /tmp/.X11-unix "$root/tmp/.X11-unix" --bind
+mkdir -p -m 700 "$root/tmp/runtime"
+chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+    XDG_RUNTIME_DIR=/tmp/runtime /usr/bin/keldmark-rating >"$work/program.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || {
+    echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
+echo "window $window shown $((SECONDS - start)) s after the start of the check"
+
+# Keys reach the window once it has the focus; Escape again if the first came too early.
+for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key Escape
+    for _ in $(seq 50); do
+        kill -0 "$app_pid" 2>/dev/null || break 2
+        sleep 0.1
+    done
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+    echo "FAIL: Escape did not end the program"; cat "$work/program.log"; exit 1
+fi
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; cat "$work/program.log"; exit 1; }
+echo "ok: installed into a minimal Debian 12 root, shown, ended by Escape with 0 ($((SECONDS - start)) s)"
