@@ -2,13 +2,16 @@
 # Builds the release of the checked-out commit a second time, from a clone in another folder, and
 # compares the artefacts byte for byte with those of the first build.
 #   tools/check-reproducible.sh           the Debian package and the Linux executable
-#   tools/check-reproducible.sh windows   the zip and the Windows executable (after tools/windows.sh)
+#   tools/check-reproducible.sh windows [CMAKE_OPTION...]
+#                                         the zip and the Windows executable (tools/windows.sh runs
+#                                         it, with the options it configures with)
 # The first build is the checkout's own (build/ or build-windows/) when the working tree is clean,
 # as in CI, where tools/test.sh and tools/windows.sh have just made it; otherwise a first clone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checkout=$PWD
 target=${1:-linux}
+configure_options=("${@:2}")
 start=$SECONDS
 
 work=$(mktemp -d)
@@ -37,14 +40,14 @@ build_release() {
     mkdir -p "$out"
     (
         cd "$source"
-        cmake --preset "$preset" >"$out/configure.log"
+        cmake --preset "$preset" "${configure_options[@]}" >"$out/configure.log"
         nice -n 5 cmake --build --preset "$preset" --target "${targets[@]}" >"$out/build.log" ||
             { tail -n 30 "$out/build.log"; exit 1; }
         if [ "$target" = linux ]; then
-            cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$out/package" >"$out/cpack.log"
+            cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$out/package" >"$out/cpack.log" 2>&1
             cp "$build_dir/app/keldmark-rating" "$out/"
         else
-            cpack -G ZIP --config "$build_dir/CPackConfig.cmake" -B "$out/package" >"$out/cpack.log"
+            cpack -G ZIP --config "$build_dir/CPackConfig.cmake" -B "$out/package" >"$out/cpack.log" 2>&1
             cp "$build_dir/keldmark-rating.exe" "$out/"
         fi
     ) || { echo "FAIL: the release build in $source"; exit 1; }

@@ -145,9 +145,13 @@ cmake --build --preset windows
 # Wine's window system needs an X display even for the tests that show no window.
 xvfb-run -a ctest --preset windows
 (cd build-windows && cpack -G ZIP >/dev/null)
-zip=build-windows/keldmark-rating-$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)-win64.zip
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+zip=build-windows/keldmark-rating-$version-win64.zip
 echo "== $zip: $(stat -c %s "$zip") bytes"
 unzip -l "$zip"
+readme=$(unzip -p "$zip" '*/README.txt')
+grep -q "Calculator $version for 64-bit Windows" <<<"$readme" ||
+    { echo "FAIL: the read-me in the zip names another version" >&2; exit 1; }
 
 # --- One rating from the zip, in a fresh Wine prefix -------------------------------------------
 cmake --preset default >/dev/null
@@ -170,4 +174,7 @@ if [ "${host%, in *}" != "${windows%, in *}" ]; then
     echo "FAIL: the Windows build's support points differ from the host's" >&2
     exit 1
 fi
+# --- The same zip and program from a clone in another folder -----------------------------------
+tools/check-reproducible.sh windows -DKRC_QT_SOURCE_VERSION="$qt_source_version"
+
 echo "Windows stage: $((SECONDS - stage_start)) s"

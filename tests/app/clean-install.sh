@@ -102,8 +102,14 @@ mkdir -p -m 700 "$root/tmp/runtime"
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \
     XDG_RUNTIME_DIR=/tmp/runtime /usr/bin/keldmark-rating >"$work/program.log" 2>&1 &
 app_pid=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || {
-    echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
+# Up to 30 s, or until the program ends without a window.
+window=""
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+    if [ -n "$window" ] || ! kill -0 "$app_pid" 2>/dev/null; then break; fi
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
 echo "window $window shown $((SECONDS - start)) s after the start of the check"
 
 # Keys reach the window once it has the focus; Escape again if the first came too early.
