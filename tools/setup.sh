@@ -13,8 +13,10 @@ packages=(
     dbus at-spi2-core python3-pyatspi
     binutils-mingw-w64-x86-64
     desktop-file-utils appstream lintian librsvg2-bin
-    dpkg-dev file python3 git devscripts debootstrap
+    dpkg-dev file python3 git debootstrap
 )
 
 . "$(dirname "$0")/packages.sh"
 install_packages -- "${packages[@]}"
+# Of devscripts only hardening-check is used; its recommends run to tens of megabytes.
+install_packages --no-install-recommends -- devscripts

@@ -11,7 +11,7 @@ here=$(dirname "$0")
 . "$here/session.sh"
 title="Keldmark's Rating Calculator"
 start=$SECONDS
-[ "$(id -u)" -eq 0 ] || { echo "FAIL: needs root (debootstrap, mount, chroot)"; exit 1; }
+[ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/keldmark-rating
 base=$cache/bookworm-minbase
@@ -35,49 +35,41 @@ debian_mirror() {
 
 if [ ! -f "$base/.complete" ]; then
     mirror=$(debian_mirror)
-    [ -n "$mirror" ] || { echo "FAIL: no Debian 12 mirror in the apt sources"; exit 1; }
+    [ -n "$mirror" ] || fail "no Debian 12 mirror in the apt sources"
     echo "== Making a minimal Debian 12 root from $mirror into $base (once)"
     rm -rf "$base.partial"
     mkdir -p "$cache"
-    debootstrap --variant=minbase bookworm "$base.partial" "$mirror" >"$cache/debootstrap.log" 2>&1 || {
-        tail -n 30 "$cache/debootstrap.log"; echo "FAIL: debootstrap"; exit 1; }
+    debootstrap --variant=minbase bookworm "$base.partial" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
+        { tail -n 30 "$cache/debootstrap.log"; fail "debootstrap"; }
     rm -rf "$base"
     mv "$base.partial" "$base"
     touch "$base/.complete"
     echo "   $((SECONDS - start)) s"
 fi
 
-work=$(mktemp -d)
-root=$work/root
-mounts=()
-xvfb_pid="" app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    local i
-    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
-        umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}" || true
-    done
+begin_session
+# The root lies outside the work folder, which the session deletes whatever is still mounted.
+root_dir=$(mktemp -d)
+root=$root_dir/root
+at_exit "remove_root"
+remove_root() {
     # Never delete through a mount that is still there: it would reach the host's files.
-    if grep -qF " $work" /proc/mounts; then
-        echo "clean-install: left $work, something is still mounted there" >&2
+    if grep -qF " $root_dir/" /proc/mounts; then
+        echo "clean-install: left $root_dir, something is still mounted there" >&2
     else
-        rm -rf "$work"
+        rm -rf "$root_dir"
     fi
 }
-trap cleanup EXIT
-trap 'exit 1' TERM INT
-
 mount_in_root() {
     mkdir -p "$2"
     mount "${@:3}" "$1" "$2"
-    mounts+=("$2")
+    at_exit "umount '$2' || umount -l '$2'"
 }
 
 # The cached root stays as debootstrap left it: the run writes to an overlay.
-mkdir -p "$work/upper" "$work/overlay-work" "$root"
+mkdir -p "$root_dir/upper" "$root_dir/overlay-work"
 mount_in_root overlay "$root" -t overlay \
-    -o "lowerdir=$base,upperdir=$work/upper,workdir=$work/overlay-work"
+    -o "lowerdir=$base,upperdir=$root_dir/upper,workdir=$root_dir/overlay-work"
 mount_in_root proc "$root/proc" -t proc
 mount_in_root /dev "$root/dev" --bind
 mount_in_root devpts "$root/dev/pts" -t devpts -o newinstance
@@ -92,7 +84,7 @@ install_start=$SECONDS
 {
     in_root apt-get update -qq &&
         in_root apt-get install -y -qq --no-install-recommends "/tmp/${package##*/}"
-} >"$work/apt.log" 2>&1 || { tail -n 30 "$work/apt.log"; echo "FAIL: apt-get install of the package"; exit 1; }
+} >"$work/apt.log" 2>&1 || { tail -n 30 "$work/apt.log"; fail "apt-get install of the package"; }
 echo "installed with $(grep -c '^Setting up' "$work/apt.log") packages in $((SECONDS - install_start)) s"
 
 # The X server runs outside; the program reaches it through its socket.
@@ -101,31 +93,19 @@ mount_in_root /tmp/.X11-unix "$root/tmp/.X11-unix" --bind
 mkdir -p -m 700 "$root/tmp/runtime"
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \
     XDG_RUNTIME_DIR=/tmp/runtime /usr/bin/keldmark-rating >"$work/program.log" 2>&1 &
+kill_at_exit $!
 app_pid=$!
-# Up to 30 s, or until the program ends without a window.
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
-    if [ -n "$window" ] || ! kill -0 "$app_pid" 2>/dev/null; then break; fi
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
+show_on_failure+=("$work/program.log")
+wait_for_window "$title" 30 "the program installed in the root"
 echo "window $window shown $((SECONDS - start)) s after the start of the check"
 
-# Keys reach the window once it has the focus; Escape again if the first came too early.
-for attempt in 1 2 3; do
+# No window manager gives it the focus; an Escape that comes before the window has taken it is lost,
+# so it is pressed again.
+for _ in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key Escape
-    for _ in $(seq 50); do
-        kill -0 "$app_pid" 2>/dev/null || break 2
-        sleep 0.1
-    done
+    wait_until 5 eval "! kill -0 $app_pid 2>/dev/null" && break
 done
-if kill -0 "$app_pid" 2>/dev/null; then
-    echo "FAIL: Escape did not end the program"; cat "$work/program.log"; exit 1
-fi
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; cat "$work/program.log"; exit 1; }
+wait_for_exit "$app_pid" 1 "the program after Escape"
+[ "$exit_status" -eq 0 ] || fail "exit status $exit_status"
 echo "ok: installed into a minimal Debian 12 root, shown, ended by Escape with 0 ($((SECONDS - start)) s)"
