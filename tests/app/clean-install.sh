@@ -33,6 +33,16 @@ debian_mirror() {
     } | head -n 1
 }
 
+# The root's apt reaches the mirror as the system's does: through its proxy, and with its view of
+# the age of a snapshot's Release files.
+apt_options=()
+eval "$(apt-config shell http_proxy Acquire::http::Proxy valid_until Acquire::Check-Valid-Until)"
+if [ -n "${http_proxy:-}" ]; then
+    export http_proxy
+    apt_options+=(-o "Acquire::http::Proxy=$http_proxy")
+fi
+[ -z "${valid_until:-}" ] || apt_options+=(-o "Acquire::Check-Valid-Until=$valid_until")
+
 if [ ! -f "$base/.complete" ]; then
     mirror=$(debian_mirror)
     [ -n "$mirror" ] || fail "no Debian 12 mirror in the apt sources"
@@ -82,8 +92,8 @@ in_root() {
 }
 install_start=$SECONDS
 {
-    in_root apt-get update -qq &&
-        in_root apt-get install -y -qq --no-install-recommends "/tmp/${package##*/}"
+    in_root apt-get "${apt_options[@]}" update -qq &&
+        in_root apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "/tmp/${package##*/}"
 } >"$work/apt.log" 2>&1 || { tail -n 30 "$work/apt.log"; fail "apt-get install of the package"; }
 echo "installed with $(grep -c '^Setting up' "$work/apt.log") packages in $((SECONDS - install_start)) s"
 
