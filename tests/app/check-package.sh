@@ -38,7 +38,7 @@ depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 # Qt loads the X11 platform plugin at run time; the package that holds it here must be named.
-xcb_plugin_package=$(dpkg-query -S '*/plugins/platforms/libqxcb.so' | cut -d: -f1)
+xcb_plugin_package=$(dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' | cut -d: -f1)
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 "$xcb_plugin_package"; do
     grep -qxF -- "$library" <<<"$names" || fail "Depends does not name $library"
 done
