@@ -1,6 +1,6 @@
 # Debian's hardening flags (fortify, stack protector, RELRO with BIND_NOW; the compiler makes PIE)
 # for the optimised Linux builds, as dpkg-buildflags gives them. Its -ffile-prefix-map maps the
-# folder it runs in, the source tree, out of the binaries.
+# folder it runs in, the source tree, out of the binaries. Sets KRC_HARDENED.
 find_program(KRC_DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(
@@ -20,3 +20,4 @@ list(APPEND krc_hardening_CXXFLAGS -fstack-clash-protection)
 set(krc_optimised $<CONFIG:Release,RelWithDebInfo>)
 add_compile_options("$<${krc_optimised}:${krc_hardening_CPPFLAGS};${krc_hardening_CXXFLAGS}>")
 add_link_options("$<${krc_optimised}:${krc_hardening_LDFLAGS}>")
+set(KRC_HARDENED ON)

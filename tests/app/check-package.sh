@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package of a build tree and checks what it holds and what it depends on.
+#   check-package.sh BUILD_DIR APP_ID VERSION hardened|plain
+# "plain" is for the builds without Debian's hardening flags (the sanitizer build).
 set -euo pipefail
 build_dir="$1"
 app_id="$2"
 version="$3"
+hardening="$4"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -74,16 +77,20 @@ changelog_version=$(zcat "$out/root/usr/share/doc/keldmark-rating/changelog.gz" 
     sed -n '1s/^keldmark-rating (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] || fail "changelog version $changelog_version"
 
-# Control-flow protection is left out: Debian 12's C start files carry no CET marking, so no
-# program linked there has it.
-hardening-check --nocfprotection "$out/root/usr/bin/keldmark-rating" || fail "hardening-check"
+if [ "$hardening" = hardened ]; then
+    # Control-flow protection is left out: Debian 12's C start files carry no CET marking, so no
+    # program linked there has it.
+    hardening-check --nocfprotection "$out/root/usr/bin/keldmark-rating" || fail "hardening-check"
+fi
 
 # Debian's own review: no error and no warning, and none of its notes on hardening.
 lintian --display-info --fail-on error,warning "$package" >"$out/lintian.out" 2>"$out/lintian.err" ||
     fail "lintian"
 grep -v 'running with root privileges' "$out/lintian.err" || true
 cat "$out/lintian.out"
-grep -q 'hardening-' "$out/lintian.out" && fail "lintian's hardening notes"
+if [ "$hardening" = hardened ] && grep -q 'hardening-' "$out/lintian.out"; then
+    fail "lintian's hardening notes"
+fi
 
 [ "$failures" -eq 0 ] && echo "ok: $package"
 exit "$failures"
