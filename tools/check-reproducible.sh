@@ -14,8 +14,8 @@ target=${1:-linux}
 configure_options=("${@:2}")
 start=$SECONDS
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. tests/app/session.sh
+begin_session
 
 case "$target" in
 linux)
@@ -25,7 +25,7 @@ linux)
 windows)
     preset=windows build_dir=build-windows
     targets=(keldmark-rating)
-    [ -n "${KRC_QT_WINDOWS:-}" ] || { echo "FAIL: KRC_QT_WINDOWS names no Qt for Windows"; exit 1; }
+    [ -n "${KRC_QT_WINDOWS:-}" ] || fail "KRC_QT_WINDOWS names no Qt for Windows"
     ;;
 *)
     echo "usage: $0 [linux|windows]" >&2
@@ -50,7 +50,7 @@ build_release() {
             cpack -G ZIP --config "$build_dir/CPackConfig.cmake" -B "$out/package" >"$out/cpack.log" 2>&1
             cp "$build_dir/keldmark-rating.exe" "$out/"
         fi
-    ) || { echo "FAIL: the release build in $source"; exit 1; }
+    ) || fail "the release build in $source"
 }
 
 clone() {
@@ -70,9 +70,10 @@ second=$work/second/elsewhere/keldmark-rating
 clone "$second"
 build_release "$second" "$work/b"
 
-failures=0
+failures=0 compared=0
 for artefact in "$work"/a/keldmark-rating* "$work"/a/package/*.{deb,zip}; do
     [ -f "$artefact" ] || continue
+    compared=$((compared + 1))
     other=$work/b/${artefact#"$work"/a/}
     sha256sum "$artefact" "$other" | sed "s|$work/||"
     if ! cmp -s "$artefact" "$other"; then
@@ -81,5 +82,7 @@ for artefact in "$work"/a/keldmark-rating* "$work"/a/package/*.{deb,zip}; do
         failures=$((failures + 1))
     fi
 done
+# The program and its package.
+[ "$compared" -eq 2 ] || fail "$compared artefacts compared, not 2"
 echo "Reproducibility check ($target): $((SECONDS - start)) s"
 exit "$failures"
