@@ -39,6 +39,8 @@ public:
             caption.remove(QRegularExpression(u"&(?!&)"_s));
             return caption.remove(u'<').remove(u'>').trimmed();
         }
+        if (t == QAccessible::Accelerator)
+            return QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
         return QAccessibleWidget::text(t);
     }
 
@@ -141,7 +143,9 @@ private:
 class AnnouncementAccessible final : public QAccessibleObject
 {
 public:
-    AnnouncementAccessible(QObject *object, QAccessible::Role role) : QAccessibleObject(object), m_role(role) { }
+    AnnouncementAccessible(QObject *object, QAccessible::Role role)
+        : QAccessibleObject(object), m_role(role)
+    { }
 
     QAccessibleInterface *parent() const override
     {
@@ -158,7 +162,9 @@ public:
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return m_role == QAccessible::StatusBar && child && child->object() == object()->parent() ? 0 : -1;
+        return m_role == QAccessible::StatusBar && child && child->object() == object()->parent()
+                ? 0
+                : -1;
     }
     QString text(QAccessible::Text t) const override
     {
@@ -170,10 +176,32 @@ public:
 private:
     const PageAnnouncer *announcer() const
     {
-        return static_cast<const PageAnnouncer *>(m_role == QAccessible::StatusBar ? object()->parent() : object());
+        return static_cast<const PageAnnouncer *>(
+                m_role == QAccessible::StatusBar ? object()->parent() : object());
     }
 
     const QAccessible::Role m_role;
+};
+
+// Fusion draws the focus mark only once the focus has moved by Tab, and a window forgets that each
+// time it is shown. Page changes move the focus too, and a keyboard user needs the mark from the
+// start.
+class FocusMarkShown final : public QObject
+{
+public:
+    explicit FocusMarkShown(QWidget &window) : QObject(&window)
+    {
+        window.setAttribute(Qt::WA_KeyboardFocusChange);
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            static_cast<QWidget *>(watched)->setAttribute(Qt::WA_KeyboardFocusChange);
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 QAccessibleInterface *wizardInterface(const QString &, QObject *object)
@@ -206,8 +234,6 @@ void installAccessibility()
 
 void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts)
 {
-    // Fusion draws the focus mark only once the focus has moved by Tab; page changes move it too,
-    // and a keyboard user needs to see it from the start.
-    window.setAttribute(Qt::WA_KeyboardFocusChange);
+    new FocusMarkShown(window);
     new PageAnnouncer(window, pages, resultTexts);
 }

@@ -11,8 +11,7 @@ namespace {
 // a label relation. This one keeps the label (the accessible name, else the buddy label's text)
 // as the name, and gives the chosen item as the value and as the list's read-only text, which is
 // where a screen reader looks for what a list box shows.
-class DropDownListAccessible final : public QAccessibleWidget,
-                                     public QAccessibleTextInterface
+class DropDownListAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit DropDownListAccessible(QComboBox *list)

@@ -274,10 +274,14 @@ void TForm1::buildPages()
             = makeSpinEdit(TabSheet7, u"SupportSpinEdit"_s, {152, 144, 121, 21}, PercentMax);
 
     // What a screen reader says of a page and of the quality list besides what shows.
-    for (const auto &[page, heading] :
-         {std::pair {TabSheet1, Label1}, {TabSheet2, Label4}, {TabSheet3, Label8},
-          {TabSheet4, Label12}, {TabSheet5, Label18}, {TabSheet6, Label19}, {TabSheet7, Label20},
-          {TabSheet8, Label21}})
+    for (const auto &[page, heading] : {std::pair {TabSheet1, Label1},
+                                        {TabSheet2, Label4},
+                                        {TabSheet3, Label8},
+                                        {TabSheet4, Label12},
+                                        {TabSheet5, Label18},
+                                        {TabSheet6, Label19},
+                                        {TabSheet7, Label20},
+                                        {TabSheet8, Label21}})
         page->setAccessibleName(heading->text());
     const QString chooseFirst = u"Next is available once a quality is chosen."_s;
     TabSheet2->setAccessibleDescription(chooseFirst);
