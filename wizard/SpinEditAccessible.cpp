@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The field selects its text as it takes the focus, and Qt reports that selection before the
-// focus: Orca then says "0, selected" before it names the field. Orca skips an event that a later
-// one of its kind replaces, so the selection is reported once more, after the focus.
+// The field selects its text as it takes the focus and drops the selection as it loses it, and Qt
+// reports each before the focus has moved: Orca then says "0, selected" before it names the field,
+// and "Text unselected" before the page that a page change brings. Orca skips an event that a
+// later one of its kind replaces, so the selection is reported once more, after the focus.
 class SelectionAfterFocus final : public QObject
 {
 public:
@@ -22,7 +23,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn && QAccessible::isActive()) {
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            && QAccessible::isActive()) {
             auto *field = static_cast<SpinEdit *>(watched);
             QMetaObject::invokeMethod(
                     field,
