@@ -93,6 +93,7 @@ private slots:
     void descriptions();
     void numericFields_data();
     void numericFields();
+    void selectionIsReportedAfterTheFocus();
     void pageChangesAreAnnounced();
     void announcementsLieOutsideTheWindow();
     void resultIsSpoken_data();
@@ -257,6 +258,35 @@ void TestAccessibility::numericFields()
     value->setCurrentValue(7);
     QCOMPARE(edit->text(), u"7"_s);
     QCOMPARE(value->currentValue().toDouble(), 7.0);
+}
+
+// A field selects its text as it takes the focus and drops the selection as it loses it, and Qt
+// reports either before the focus has moved: Orca said "0, selected" before the field's name, and
+// "Text unselected" before the page a page change brings.
+void TestAccessibility::selectionIsReportedAfterTheFocus()
+{
+    goToPage(2);
+    QCOMPARE(QApplication::focusWidget(), m_form->CommandSpinEdit);
+    heard.clear();
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_form->SuccessSpinEdit);
+    const auto last = [](QAccessible::Event type, QObject *object) {
+        for (qsizetype i = heard.size() - 1; i >= 0; --i) {
+            const Heard &h = heard.at(i);
+            if (h.type == type && (!object || h.object == object))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const auto leftField
+            = [&] { return last(QAccessible::TextSelectionChanged, m_form->CommandSpinEdit); };
+    const auto newField
+            = [&] { return last(QAccessible::TextSelectionChanged, m_form->SuccessSpinEdit); };
+    const qsizetype announced = last(QAccessible::ObjectShow, nullptr);
+    const qsizetype focused = last(QAccessible::Focus, m_form->SuccessSpinEdit);
+    QVERIFY(announced >= 0 && focused >= 0);
+    QTRY_VERIFY(leftField() > announced);
+    QTRY_VERIFY(newField() > focused);
 }
 
 void TestAccessibility::descriptions_data()
