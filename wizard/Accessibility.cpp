@@ -78,7 +78,10 @@ private:
     QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
 };
 
-// What a screen reader speaks when it comes on show: the page that has just come on show.
+// Qt 6.4 has no announcement event, but screen readers speak a notification when it comes on
+// show: each page change shows one. Orca first speaks the notification's window with every text in
+// it, and the role's name ("notification") unless it lies in a status bar; so the announcer is a
+// status bar of its own, outside the window, holding the one notification.
 class PageAnnouncer final : public QObject
 {
 public:
@@ -86,20 +89,19 @@ public:
         : QObject(&window),
           m_resultTexts(resultTexts),
           m_shownPage(pages.activePage()),
-          m_bar(new QObject(this))
+          m_notification(new QObject(this))
     {
-        setObjectName(u"pageAnnouncer"_s);
         for (int i = 0; i < pages.pageCount(); ++i)
             pages.page(i)->installEventFilter(this);
     }
 
+    QObject *notification() const { return m_notification; }
     QString text(QAccessible::Text t) const
     {
         if (t == QAccessible::Name)
             return m_name;
         return t == QAccessible::Description ? m_description : QString();
     }
-    QObject *bar() const { return m_bar; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -113,6 +115,7 @@ protected:
     }
 
 private:
+    // The page's heading and description, or on the page of the result texts those texts first.
     void announce(const QWidget *page)
     {
         QStringList results;
@@ -123,64 +126,66 @@ private:
         m_name = results.isEmpty() ? page->accessibleName() : results.join(u'\n');
         m_description = results.isEmpty() ? page->accessibleDescription() : page->accessibleName();
         // Screen readers keep the names they have read until told of a change.
-        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessibleEvent renamed(m_notification, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renamed);
-        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessibleEvent shown(m_notification, QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
     }
 
     const QList<QLabel *> m_resultTexts;
     QWidget *m_shownPage;
-    QObject *const m_bar;
+    QObject *const m_notification;
     QString m_name;
     QString m_description;
 };
 
-// Qt 6.4 has no announcement event, but screen readers speak a notification when it comes on
-// show. Orca first speaks the notification's window with every text in it, and the role's name
-// ("notification") unless it lies in a status bar: so it lies in a status bar of its own, outside
-// the window.
-class AnnouncementAccessible final : public QAccessibleObject
+class StatusBarAccessible final : public QAccessibleObject
 {
 public:
-    AnnouncementAccessible(QObject *object, QAccessible::Role role)
-        : QAccessibleObject(object), m_role(role)
-    { }
+    explicit StatusBarAccessible(PageAnnouncer *announcer) : QAccessibleObject(announcer) { }
 
     QAccessibleInterface *parent() const override
     {
-        if (m_role == QAccessible::StatusBar)
-            return QAccessible::queryAccessibleInterface(qApp);
-        return QAccessible::queryAccessibleInterface(announcer()->bar());
+        return QAccessible::queryAccessibleInterface(qApp);
     }
-    int childCount() const override { return m_role == QAccessible::StatusBar ? 1 : 0; }
+    int childCount() const override { return 1; }
     QAccessibleInterface *child(int index) const override
     {
-        if (m_role == QAccessible::StatusBar && index == 0)
-            return QAccessible::queryAccessibleInterface(object()->parent());
-        return nullptr;
+        return index == 0 ? QAccessible::queryAccessibleInterface(notification()) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return m_role == QAccessible::StatusBar && child && child->object() == object()->parent()
-                ? 0
-                : -1;
+        return child && child->object() == notification() ? 0 : -1;
     }
-    QString text(QAccessible::Text t) const override
-    {
-        return m_role == QAccessible::Notification ? announcer()->text(t) : QString();
-    }
-    QAccessible::Role role() const override { return m_role; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
     QAccessible::State state() const override { return {}; }
 
 private:
-    const PageAnnouncer *announcer() const
+    QObject *notification() const
     {
-        return static_cast<const PageAnnouncer *>(
-                m_role == QAccessible::StatusBar ? object()->parent() : object());
+        return static_cast<const PageAnnouncer *>(object())->notification();
     }
+};
 
-    const QAccessible::Role m_role;
+class NotificationAccessible final : public QAccessibleObject
+{
+public:
+    explicit NotificationAccessible(QObject *notification) : QAccessibleObject(notification) { }
+
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return static_cast<const PageAnnouncer *>(object()->parent())->text(t);
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
 };
 
 // Fusion draws the focus mark only once the focus has moved by Tab, and a window forgets that each
@@ -213,9 +218,9 @@ QAccessibleInterface *wizardInterface(const QString &, QObject *object)
     if (auto *button = qobject_cast<QPushButton *>(object))
         return new PushButtonAccessible(button);
     if (auto *announcer = dynamic_cast<PageAnnouncer *>(object))
-        return new AnnouncementAccessible(announcer, QAccessible::Notification);
+        return new StatusBarAccessible(announcer);
     if (object->parent() && dynamic_cast<PageAnnouncer *>(object->parent()))
-        return new AnnouncementAccessible(object, QAccessible::StatusBar);
+        return new NotificationAccessible(object);
     // A bare frame only draws an edge around its controls. Qt calls it a border, which reaches
     // Orca as a window frame: its title command then says "frame", and flat review and "read the
     // window" stop at the frame's edge.
