@@ -155,7 +155,8 @@ def drive(r):
          ["Command's Support Percentage 90 spin button.", "0 to 100."])
     result(r, "Enter: the rating again", ["Return"])
 
-    # Flat review from a button reaches the page's texts: the bar is no window of its own.
+    # The button bar is no window of its own: flat review from a button reaches the page's texts,
+    # and the title is the window's.
     r.act("Tab", ["Tab"], ["Back push button."])
     reviewed = []
     for _ in range(4):
@@ -163,6 +164,7 @@ def drive(r):
     for text in (NUMBER_TEXT, LETTER_TEXT):
         if text not in reviewed:
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
+    r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
     r.act("Tab", ["Tab"], ["Finished push button."])
     r.act("Enter: Finished", ["Return"])
 
