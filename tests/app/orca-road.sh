@@ -56,6 +56,11 @@ speech_pid=$!
 wait_until 15 "speech-dispatcher socket" test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || {
     cat "$work/speech.out"; exit 1; }
 
+# Orca refuses to start beside another Orca of the same user: runs of this road from other
+# checkouts on the machine take turns.
+exec 9>"${TMPDIR:-/tmp}/keldmark-rating-orca-road.$(id -u).lock"
+flock -w 240 9 || { echo "FAIL: another road under Orca held the lock for 240 s"; exit 1; }
+
 log="$out_dir/orca-debug.log"
 rm -f "$log"
 # Orca's own place for a user's additions. It writes its debug log without flushing, and the road
@@ -67,8 +72,11 @@ orca.debug.debugFile.reconfigure(line_buffering=True)
 EOF
 orca --debug-file "$log" >"$work/orca.out" 2>&1 &
 orca_pid=$!
-wait_until 60 "word from Orca that it is on" grep -qs "SPEECH OUTPUT: 'Screen reader on" "$log" || {
-    cat "$work/orca.out"; exit 1; }
+orca_is_on() {
+    kill -0 "$orca_pid" 2>/dev/null || { echo "FAIL: Orca ended"; cat "$work/orca.out"; exit 1; }
+    grep -qs "SPEECH OUTPUT: 'Screen reader on" "$log"
+}
+wait_until 60 "word from Orca that it is on" orca_is_on || { cat "$work/orca.out"; exit 1; }
 if grep -q "Speech Dispatcher service failed" "$log"; then
     echo "FAIL: Orca found no speech-dispatcher"; exit 1
 fi
