@@ -75,6 +75,8 @@ class Road:
         for key in keys:
             if key.startswith("type:"):
                 subprocess.run(["xdotool", "type", "--delay", "60", key[5:]], check=True)
+            elif key.startswith("down:"):
+                subprocess.run(["xdotool", "keydown", key[5:]], check=True)
             else:
                 subprocess.run(["xdotool", "key", key], check=True)
         def in_order(spoken):
@@ -166,7 +168,9 @@ def drive(r):
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
     r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
     r.act("Tab", ["Tab"], ["Finished push button."])
-    r.act("Enter: Finished", ["Return"])
+    # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
+    # when the program ends is never freed.
+    r.act("Enter: Finished", ["down:Return"])
 
 
 def main():
