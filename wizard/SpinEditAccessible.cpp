@@ -53,9 +53,10 @@ public:
     explicit NumericFieldAccessible(SpinEdit *field)
         : QAccessibleWidget(field, QAccessible::SpinBox)
     {
-        // A screen reader speaks a spin box's new value from this event; the line edit only
-        // reports its text changes. The interface lives as long as the field, so this is made once.
+        // Made once: the interface lives as long as the field.
         field->installEventFilter(new SelectionAfterFocus(field));
+        // A screen reader speaks a spin box's new value from this event; the line edit only
+        // reports its text changes.
         QObject::connect(field, &SpinEdit::changed, field, [field] {
             if (!QAccessible::isActive())
                 return;
