@@ -24,7 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Qt names a push button by its caption as shown, arrow signs and all, and a screen reader reads
-// "<" and ">" out. Only the name differs from Qt's own interface, which is not public API.
+// "<" and ">" out. Qt's own interface is not public API: this one gives the same role, states and
+// press action, and the caption without its signs as the name.
 class PushButtonAccessible final : public QAccessibleWidget
 {
 public:
