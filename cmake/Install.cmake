@@ -119,7 +119,8 @@ foreach(plugin platforms/libqxcb.so)
     endif()
 endforeach()
 list(JOIN krc_plugin_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# Without it, Qt runs on Wayland desktops through XWayland, where the window can centre itself.
+# Only suggested: without it Qt runs on Wayland desktops through XWayland, where the window can
+# centre itself.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)
 set(CPACK_GENERATOR DEB)
 include(CPack)
