@@ -8,19 +8,8 @@ set -euo pipefail
 zip=$(realpath "$1") probe=$(realpath "$2") grab_window=$(realpath "$3") out_dir="$4"
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
-work=$(mktemp -d)
-xvfb_pid="" app_pid="" maps_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    wineserver -k 2>/dev/null || true
-    if [ -n "$maps_pid" ]; then kill "$maps_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
-
 . "$(dirname "$0")/../app/session.sh"
+begin_session
 start_xvfb
 
 # Nothing from the build may help the program find its DLLs and plugins. Wine hands Qt's variables
@@ -30,6 +19,7 @@ while IFS='=' read -r name _; do
 done < <(env | grep -E '^(WINE)?QT_[A-Za-z0-9_]*=')
 unset WINEPATH
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+at_exit "wineserver -k"
 seconds() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
@@ -47,7 +37,7 @@ stdbuf -oL xev -root -event substructure 2>/dev/null | while IFS= read -r line; 
         ;;
     esac
 done >"$work/maps.log" &
-maps_pid=$!
+kill_at_exit $!
 
 start=$(seconds)
 wine wineboot --init >"$work/wineboot.log" 2>&1
@@ -60,13 +50,12 @@ cp "$probe" "$work/probe/generic/"
 # by the packaging, still carries them.
 resources=$(wrestool -l "$WINEPREFIX/drive_c/$folder/keldmark-rating.exe")
 for entry in "--type=14 --name='MAINICON' --language=1033" "--type=16 --name=1 --language=1033"; do
-    grep -qF -- "$entry" <<<"$resources" || {
-        echo "FAIL: the program in the zip lacks $entry"; echo "$resources"; exit 1; }
+    grep -qF -- "$entry" <<<"$resources" || fail "the program in the zip lacks $entry; it has: $resources"
 done
 
 # The probe, outside the program's folder, is the one thing added to what the zip holds.
 probe_output="$work/probe.txt"
-window=""
+show_on_failure+=("$work/program.log")
 # Starts the program and waits for its window; prints how long that took.
 start_program() {
     local start
@@ -76,18 +65,18 @@ start_program() {
         KRC_PROBE_OUTPUT="Z:$probe_output" \
         wine "C:\\$folder\\keldmark-rating.exe" >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || {
-        echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
+    kill_at_exit "$app_pid"
+    wait_for_window "$title" 60 "$1"
     local mapped
     # Wine may give the window of a second start the same X id as the first one's.
     mapped=$(awk -v w="$(printf '0x%x' "$window")" -v s="$start" '$2 == w && $1 >= s { print $1; exit }' \
         "$work/maps.log")
-    [ -n "$mapped" ] || { echo "FAIL: the X server gave no map notice for window $window"; exit 1; }
+    [ -n "$mapped" ] || fail "the X server gave no map notice for window $window"
     echo "start to window, $1: $(elapsed "$start" "$mapped") s"
     xdotool windowfocus --sync "$window"
 }
 expect_running() {
-    kill -0 "$app_pid" 2>/dev/null || { echo "FAIL: the program ended $1"; cat "$work/program.log"; exit 1; }
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended $1"
 }
 # Waits until the window tells its accessibility every line given, "Role: name".
 shows() {
@@ -113,20 +102,9 @@ key() {
 }
 # Escape must end the program within 10 s with exit status 0.
 escape_ends_it() {
-    local tenths=100 status=0
     key Escape
-    while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        echo "FAIL: the program did not end after Escape $1"; exit 1
-    fi
-    wait "$app_pid" || status=$?
-    app_pid=""
-    if [ "$status" -ne 0 ]; then
-        echo "FAIL: exit status $status after Escape $1"; cat "$work/program.log"; exit 1
-    fi
+    wait_for_exit "$app_pid" 10 "the program, after Escape $1,"
+    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Escape $1"
 }
 
 # The first start in the new prefix, then Escape on the welcome page.
@@ -158,8 +136,9 @@ shows "PropertyPage: Final Keldmark's Rating" "StaticText: Numeric Representatio
       "StaticText: Keldmark's Rating: B"
 cp "$probe_output" "$out_dir/result-page.txt"
 echo "result page: Numeric Representation: 107, Keldmark's Rating: B"
-"$grab_window" "$window" "$out_dir/result-page.png" >"$work/grab.log" 2>&1 || {
-    echo "FAIL: no screenshot of the result page"; cat "$work/grab.log"; exit 1; }
+show_on_failure+=("$work/grab.log")
+"$grab_window" "$window" "$out_dir/result-page.png" >"$work/grab.log" 2>&1 ||
+    fail "no screenshot of the result page"
 
 escape_ends_it "on the result page"
 echo "ok: one rating under Wine, exit status 0; screenshot in $out_dir/result-page.png"
