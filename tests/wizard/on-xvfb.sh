@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command through Qt's xcb platform on an Xvfb server of its own, under one desktop setting.
 #   on-xvfb.sh DESKTOP COMMAND [ARGUMENT...]
-# DESKTOP: none; GNOME, XFCE or KDE (as XDG_CURRENT_DESKTOP); or gtk3 (Qt's GTK 3 platform theme).
+# DESKTOP: none; GNOME, XFCE or KDE (as XDG_CURRENT_DESKTOP); gtk3 (Qt's GTK 3 platform theme); or
+# weston: Qt's Wayland platform, under weston running in that X server.
 set -euo pipefail
 desktop="$1"
 shift
@@ -16,6 +17,10 @@ case "$desktop" in
 none) ;;
 GNOME | XFCE | KDE) export XDG_CURRENT_DESKTOP="$desktop" ;;
 gtk3) export QT_QPA_PLATFORMTHEME=gtk3 ;;
+weston)
+    start_weston
+    unset DISPLAY
+    ;;
 *)
     echo "unknown desktop setting $desktop"
     exit 2
