@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real program in a Wayland session: weston runs as a window of a private Xvfb server and
+# passes the X key events that xdotool sends it on to its clients as Wayland input.
+#   e2e-wayland.sh PROGRAM OUTPUT_DIR SCENARIO
+# Scenarios:
+#   road        on Qt's Wayland platform, with the accessibility bus of a screen reader: one rating
+#               by the keyboard alone (the list opened with Alt+Down, Escape and Enter on the open
+#               list, the keypad's Enter), the result texts read back through AT-SPI, Escape ends
+#               it with exit code 0; what a screen reader is given goes to
+#               OUTPUT_DIR/wayland-road.txt.
+#   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
+#               an X11 window, centred on the screen.
+set -euo pipefail
+here=$(dirname "$0")
+. "$here/session.sh"
+in_private_dbus_session "$0" "$@"
+program="$1" out_dir="$2" scenario="$3"
+title="Keldmark's Rating Calculator"
+mkdir -p "$out_dir"
+begin_session
+start_xvfb 1024x768
+show_on_failure+=("$work/program.log")
+
+case "$scenario" in
+road)
+    start_accessibility_bus
+    start_weston
+    # Only the keys go through the X server, to weston; the program sees Wayland alone.
+    env -u DISPLAY "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    "$here/screen_reader_road.py" ready - || fail "the window never became ready for keys"
+    "$here/screen_reader_road.py" road - "$out_dir/wayland-road.txt" || fail "the road"
+    ;;
+x11-first)
+    start_weston
+    unset QT_QPA_PLATFORM
+    "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    # A Wayland window would show only inside weston's window, never as an X window of its own.
+    wait_for_window "$title" 20
+    centred() {
+        read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF}
+            /Absolute upper-left Y/ {y=$NF} /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF}
+            END {print x, y, w, h}')
+        [ "$w" -eq 465 ] && [ "$h" -eq 390 ] && [ "${x}" -ge 279 ] && [ "${x}" -le 280 ] &&
+            [ "$y" -eq 189 ]
+    }
+    wait_until 10 centred || fail "the X11 window is at ${x:-?},${y:-?}, ${w:-?}x${h:-?}, not centred"
+    echo "X11 window $window at $x,$y, ${w}x$h"
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    ;;
+*)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+
+wait_for_exit "$app_pid" 10 "the program"
+echo "exit status: $exit_status"
+[ "$exit_status" -eq 0 ] || fail "expected exit status 0"
+echo "ok: $scenario"
