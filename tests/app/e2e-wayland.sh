@@ -10,11 +10,15 @@
 #               OUTPUT_DIR/wayland-road.txt.
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
 #               an X11 window, centred on the screen.
+#   no-plugin   e2e-wayland.sh PROGRAM OUTPUT_DIR no-plugin QT_PLATFORM_PLUGIN_DIR
+#               with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
+#               server, one line that says so, exit code 0; with one, the program runs on it and
+#               Qt's message about the missing plugin is passed on in Qt's own form.
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/session.sh"
 in_private_dbus_session "$0" "$@"
-program="$1" out_dir="$2" scenario="$3"
+program="$1" out_dir="$2" scenario="$3" plugin_dir="${4:-}"
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 begin_session
@@ -51,6 +55,37 @@ x11-first)
     echo "X11 window $window at $x,$y, ${w}x$h"
     xdotool windowfocus --sync "$window"
     xdotool key Escape
+    ;;
+no-plugin)
+    if ! unshare -rm true 2>/dev/null; then
+        echo "SKIP: no mount namespace here (unshare -rm) to hide the Wayland plugins in"
+        exit 77
+    fi
+    start_weston
+    mkdir "$work/platforms"
+    cp -L "$plugin_dir"/platforms/libqxcb.so "$work/platforms/"
+    # Runs the program for up to 3 seconds with only the xcb plugin in Qt's plugin folder.
+    without_wayland_plugin() {
+        unshare -rm sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+            "$work/platforms" "$plugin_dir/platforms" timeout 3 "$@" >"$work/out" 2>"$work/err"
+    }
+    status=0
+    without_wayland_plugin env DISPLAY= QT_QPA_PLATFORM= "$program" || status=$?
+    [ "$status" -eq 0 ] || fail "no X server: exit code $status: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "no X server: wrote to standard output: $(cat "$work/out")"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'no Wayland plugin.*qt6-wayland\.$' "$work/err" ||
+        fail "no X server: expected one line about the missing plugin, got: $(cat "$work/err")"
+    echo "ok (no X server): $(cat "$work/err")"
+    # The X server answers; the user asked for Wayland first. The program runs until timeout ends it.
+    status=0
+    without_wayland_plugin env QT_QPA_PLATFORM='wayland;xcb' "$program" || status=$?
+    [ "$status" -eq 124 ] || fail "with an X server: exit code $status: $(cat "$work/err")"
+    expected='qt.qpa.plugin: Could not find the Qt platform plugin "wayland" in ""'
+    [ "$(cat "$work/err")" = "$expected" ] ||
+        fail "with an X server: expected Qt's own line, got: $(cat "$work/err")"
+    echo "ok (with an X server): $(cat "$work/err")"
+    echo "ok: $scenario"
+    exit 0
     ;;
 *)
     echo "unknown scenario $scenario"
