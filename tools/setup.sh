@@ -10,7 +10,7 @@ packages=(
     fonts-liberation2
     xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
     openbox qt6-gtk-platformtheme
-    weston qt6-wayland libxcb1-dev
+    weston mutter qt6-wayland libxcb1-dev
     dbus at-spi2-core python3-pyatspi
     binutils-mingw-w64-x86-64
     desktop-file-utils appstream lintian librsvg2-bin

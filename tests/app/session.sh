@@ -5,6 +5,7 @@
 #   at_exit COMMAND            runs COMMAND (one string) at exit
 #   start_xvfb [SIZE]          a private X server; exports DISPLAY
 #   start_weston               a Wayland compositor in that X server; exports WAYLAND_DISPLAY
+#   start_mutter               GNOME's compositor, headless (in a D-Bus session); the same
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
@@ -123,6 +124,19 @@ start_weston() {
     weston_window=$(timeout 15 xdotool search --sync --onlyvisible --class '^Weston Compositor$') ||
         fail "weston showed no window"
     xdotool windowfocus --sync "$weston_window"
+    export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
+}
+
+# Starts mutter, GNOME's compositor, headless with one 1024 x 768 screen and no XWayland, and
+# exports WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland. Needs a D-Bus session and start_xvfb's
+# runtime folder. Ends mutter at exit.
+start_mutter() {
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no D-Bus session"
+    env -u DISPLAY mutter --headless --wayland --no-x11 --wayland-display=wayland-krc \
+        --virtual-monitor 1024x768 >"$work/mutter.log" 2>&1 &
+    kill_at_exit $!
+    show_on_failure+=("$work/mutter.log")
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/wayland-krc" || fail "mutter did not start"
     export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
 }
 
