@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
 # The real program in a Wayland session: weston runs as a window of a private Xvfb server and
 # passes the X key events that xdotool sends it on to its clients as Wayland input.
-#   e2e-wayland.sh PROGRAM OUTPUT_DIR SCENARIO
+#   e2e-wayland.sh PROGRAM OUTPUT_DIR SCENARIO [APP_ID | QT_PLATFORM_PLUGIN_DIR]
 # Scenarios:
 #   road        on Qt's Wayland platform, with the accessibility bus of a screen reader: one rating
 #               by the keyboard alone (the list opened with Alt+Down, Escape and Enter on the open
 #               list, the keypad's Enter), the result texts read back through AT-SPI, Escape ends
 #               it with exit code 0; what a screen reader is given goes to
-#               OUTPUT_DIR/wayland-road.txt.
+#               OUTPUT_DIR/wayland-road.txt. The window's app id, which the dock matches with
+#               the desktop entry, is APP_ID.
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
 #               an X11 window, centred on the screen.
-#   no-plugin   e2e-wayland.sh PROGRAM OUTPUT_DIR no-plugin QT_PLATFORM_PLUGIN_DIR
-#               with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
+#   no-plugin   with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
 #               server, one line that says so, exit code 0; with one, the program runs on it and
 #               Qt's message about the missing plugin is passed on in Qt's own form.
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/session.sh"
 in_private_dbus_session "$0" "$@"
-program="$1" out_dir="$2" scenario="$3" plugin_dir="${4:-}"
+program="$1" out_dir="$2" scenario="$3" app_id="${4:-}" plugin_dir="${4:-}"
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 begin_session
@@ -30,11 +30,14 @@ road)
     start_accessibility_bus
     start_weston
     # Only the keys go through the X server, to weston; the program sees Wayland alone.
-    env -u DISPLAY "$program" >"$work/program.log" 2>&1 &
+    # The protocol log shows the app id the window asks for.
+    env -u DISPLAY WAYLAND_DEBUG=client "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     kill_at_exit "$app_pid"
     "$here/screen_reader_road.py" ready - || fail "the window never became ready for keys"
     "$here/screen_reader_road.py" road - "$out_dir/wayland-road.txt" || fail "the road"
+    grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$work/program.log" ||
+        fail "the window's app id is not $app_id: $(grep -o 'set_app_id([^)]*)' "$work/program.log")"
     ;;
 x11-first)
     start_weston

@@ -163,6 +163,15 @@ class Road:
     def key(self, name):
         subprocess.run(["xdotool", "key", name], check=True)
 
+    def key_held_until(self, name, probe, what):
+        """Holds the key down until probe holds. A Wayland popup takes the keyboard only with the
+        serial of the latest input event, which is the press only while the key is still down."""
+        subprocess.run(["xdotool", "keydown", name], check=True)
+        try:
+            return self.wait_for(probe, what)
+        finally:
+            subprocess.run(["xdotool", "keyup", name], check=True)
+
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", self.window_id, str(x), str(y),
                         "click", "1"], check=True)
@@ -232,9 +241,9 @@ def drive(road, grab_window, picture):
     r.wait_focus(pyatspi.ROLE_DIALOG, TITLE, "the focus on the window (Next is disabled)")
     r.step("Enter presses Next", "Quality Value")
 
-    def wait_open_list():
-        r.wait_for(lambda: (lambda f: f is not None and f.getRole() in (
-            pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM))(r.focused()), "the open list")
+    def list_open():
+        f = r.focused()
+        return f is not None and f.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM)
 
     if r.window_id == KEYBOARD_ONLY:
         # Back, Cancel (Next is disabled), the list. Escape on the open list only closes it: the
@@ -242,16 +251,15 @@ def drive(road, grab_window, picture):
         for _ in range(3):
             r.key("Tab")
         r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the focus on the list")
-        r.key("alt+Down")
-        wait_open_list()
+        r.key_held_until("alt+Down", list_open, "the open list")
         r.key("Escape")
         r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the list closed by Escape")
         r.step("Alt+Down opens the quality list; Escape closes it", "Quality Value",
                announced=False)
-        r.key("alt+Down")
+        r.key_held_until("alt+Down", list_open, "the open list")
     else:
         r.click(264, 242)
-    wait_open_list()
+        r.wait_for(list_open, "the open list")
     item = r.current_item()
     while item != "Regular":
         r.key("Down")
