@@ -96,7 +96,8 @@ class Road:
                      and self.has(n, pyatspi.STATE_FOCUSED)), None)
 
     def page(self):
-        return next((n for n in self.fresh() if n.getRole() == pyatspi.ROLE_PAGE_TAB
+        # A filler named by its heading: the page container is a filler without a name.
+        return next((n for n in self.fresh() if n.getRole() == pyatspi.ROLE_FILLER and n.name
                      and self.has(n, pyatspi.STATE_SHOWING)), None)
 
     def current_item(self):
@@ -322,15 +323,13 @@ def drive(road, grab_window, picture):
     r.key("KP_Enter" if r.window_id == KEYBOARD_ONLY else "Return")
     page, _, buttons = r.step(
         ("Keypad " if r.window_id == KEYBOARD_ONLY else "") + "Enter computes the rating",
-        "Final Keldmark's Rating")
+        "Final Keldmark's Rating", announced=False)
     labels = r.labels_on(page)
     r.say("   texts:     " + ", ".join(f'"{t}"' for t in labels))
     r.check(buttons == ["Back", "Finished", "Cancel"], f"button names {buttons}")
     r.check(NUMBER_TEXT in labels and LETTER_TEXT in labels, f"result texts {labels}")
-    r.check(page.description == f"{NUMBER_TEXT}\n{LETTER_TEXT}",
-            f'result page description "{page.description}"')
-    r.check(r.last_heard[-1:] == [f"Final Keldmark's Rating\n{NUMBER_TEXT}\n{LETTER_TEXT}"],
-            f"announced {r.last_heard}")
+    # The rating first, and once.
+    r.check(r.last_heard == [f"{NUMBER_TEXT}\n{LETTER_TEXT}"], f"announced {r.last_heard}")
     if r.window_id == KEYBOARD_ONLY:
         r.key("Escape")
         r.say(f"{r.step_number + 1}. Escape closes the window")
