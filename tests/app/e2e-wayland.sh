@@ -10,7 +10,7 @@
 #               OUTPUT_DIR/wayland-road.txt. The window's app id, which the dock matches with
 #               the desktop entry, is APP_ID.
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
-#               an X11 window, centred on the screen.
+#               an X11 window, centred on the screen; with QT_QPA_PLATFORM=wayland, a Wayland one.
 #   no-plugin   with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
 #               server, one line that says so, exit code 0; with one, the program runs on it and
 #               Qt's message about the missing plugin is passed on in Qt's own form.
@@ -41,6 +41,20 @@ road)
     ;;
 x11-first)
     start_weston
+    # The platform the user chose holds: the window goes to weston, none to the X server.
+    WAYLAND_DEBUG=client "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    wait_until 20 grep -q 'xdg_toplevel@[0-9]*\.set_title' "$work/program.log" ||
+        fail "no Wayland window with QT_QPA_PLATFORM=wayland"
+    [ -z "$(xdotool search --name "^$title\$")" ] || fail "an X11 window with QT_QPA_PLATFORM=wayland"
+    # Keys count once weston has given the window the keyboard.
+    wait_until 20 grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" ||
+        fail "weston never gave the window the keyboard"
+    xdotool key Escape
+    wait_for_exit "$app_pid" 10 "the program on Wayland"
+    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status on Wayland"
+    echo "ok: QT_QPA_PLATFORM=wayland gives a Wayland window"
     unset QT_QPA_PLATFORM
     "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
