@@ -161,6 +161,8 @@ tests/windows/e2e-wine.sh "$zip" build-windows/probe-plugins/generic/krcprobe.dl
     build/tests/app/grab_window build-windows/e2e
 tests/windows/installer-wine.sh "$setup" build-windows/probe-plugins/generic/krcprobe.dll \
     build-windows/installer
+tests/windows/high-dpi-wine.sh "$zip" build-windows/probe-plugins/generic/krcprobe.dll \
+    build/tests/app/grab_window build-windows/high-dpi
 
 # --- The support arithmetic under Wine against the host ----------------------------------------
 sample=${KRC_VERIFY_SAMPLE:-50000000}

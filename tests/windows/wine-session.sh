@@ -1,7 +1,7 @@
 # Sourced by the scripts that run the Windows program under Wine as a user would: a new Wine prefix
 # on a private Xvfb server, the program started and its window waited for, what the window tells a
 # screen reader read through the probe plugin (krcprobe.dll), real X key events, and the exit.
-#   start_wine_session PROBE_PLUGIN [SCREEN_SIZE]; then set $program, the program's Windows path.
+#   start_wine_session PROBE_PLUGIN|"" [SCREEN_SIZE]; then set $program, the program's Windows path.
 title="Keldmark's Rating Calculator"
 work=$(mktemp -d)
 xvfb_pid="" app_pid="" maps_pid=""
@@ -56,7 +56,7 @@ start_wine_session() {
     echo "new Wine prefix: $(elapsed "$start" "$(seconds)") s"
     # The probe, outside the program's folder, is the one thing added to what is installed.
     mkdir -p "$work/probe/generic"
-    cp "$probe" "$work/probe/generic/"
+    if [ -n "$probe" ]; then cp "$probe" "$work/probe/generic/"; fi
 }
 
 probe_output="$work/probe.txt"
