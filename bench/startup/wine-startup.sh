@@ -12,6 +12,7 @@ folder=$(basename "$zip" .zip)
 unzip -q "$zip" -d "$WINEPREFIX/drive_c"
 cp "$floor" "$WINEPREFIX/drive_c/$folder/"
 # Wine's own processes stay up between the runs, as they do on a desktop.
+wineserver -k
 wineserver -p
 for name in keldmark-rating "$(basename "$floor" .exe)"; do
     printf '#!/bin/sh\nexec wine "C:\\\\%s\\\\%s.exe"\n' "$folder" "$name" >"$work/$name"

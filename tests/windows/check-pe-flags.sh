@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 files=()
 for argument in "$@"; do
     if [[ $argument == *.zip ]]; then
-        folder="$work/$(basename "$argument" .zip)"
+        folder=$(mktemp -d -p "$work")
         unzip -q "$argument" -d "$folder"
         argument=$folder
     fi
@@ -39,7 +39,7 @@ for file in "${files[@]}"; do
     else
         missing+=("relocations")
     fi
-    name=${file#"$work"/}
+    name=${file#"$work"/*/}
     printf '%-60s %s\n' "$name" "${flags[*]}"
     if [ ${#missing[@]} -gt 0 ]; then
         echo "FAIL: $name lacks ${missing[*]}"

@@ -55,7 +55,8 @@ for dpi in 120 144 192; do
     if grep -q '^clipped ' "$probe_layout"; then
         fail "text clipped: $(grep '^clipped ' "$probe_layout" | tr '\n' ' ')"
     fi
-    native=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+    native=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h " at " x ", " y }')
     echo "  ratio $ratio; window $ww x $wh at $wx, $wy on a screen of $sw x $sh; X window $native;" \
         "$(layout_line labels) labels fit"
     "$grab_window" "$window" "$out_dir/welcome-${dpi}dpi.png" >"$work/grab.log" 2>&1 || {

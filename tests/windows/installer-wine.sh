@@ -1,27 +1,22 @@
 #!/usr/bin/env bash
-# The installer's round trip in a fresh Wine prefix on a private Xvfb server: a silent install for
-# the current user; the Start-menu shortcut and the uninstall entry, with their name, version and
-# icon; one rating from the keyboard with the installed program, and Escape; a silent uninstall;
-# then nothing of the program may be left in the files, the Start menu or the registry.
+# The installer's round trips in a fresh Wine prefix on a private Xvfb server, first for the current
+# user, then for every user (/AllUsers; Wine's user is an administrator, so nothing asks): a silent
+# install; the Start-menu shortcut and the uninstall entry, with their name, version and icon; in
+# the first, one rating from the keyboard with the installed program, and Escape; a silent
+# uninstall; then nothing of the program may be left in the files, the Start menu or the registry.
 #   installer-wine.sh SETUP_EXE PROBE_PLUGIN OUTPUT_DIR
 set -euo pipefail
 setup=$(realpath "$1") probe=$(realpath "$2") out_dir=$3
 mkdir -p "$out_dir"
-here=$(dirname "$0")
-. "$here/wine-session.sh"
+. "$(dirname "$0")/wine-session.sh"
 start_wine_session "$probe"
 
 version=$(basename "$setup")
 version=${version#keldmark-rating-}
 version=${version%-win64-setup.exe}
-entry='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KeldmarkRatingCalculator'
 fail() {
     echo "FAIL: $*"
     exit 1
-}
-# A value of the uninstall entry, as Apps & Features reads it.
-entry_value() {
-    sed -n "s/^ *$1 *REG_[A-Z_]* *//p" "$work/entry.txt"
 }
 windows_folder() {
     wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'
@@ -30,42 +25,9 @@ windows_folder() {
 files_in_prefix() {
     (cd "$WINEPREFIX/drive_c" && find . | LC_ALL=C sort)
 }
-files_in_prefix >"$work/files-before.txt"
-
-start=$(seconds)
-wine "$setup" /S || fail "the silent install ended with status $?"
-echo "silent install: $(elapsed "$start" "$(seconds)") s"
-
-# Installed for the current user, into the folder Windows keeps for that.
-folder="$(windows_folder LOCALAPPDATA)\\Programs\\$title"
-installed=$(winepath -u "$folder")
-[ -f "$installed/keldmark-rating.exe" ] || fail "nothing installed in $folder"
-echo "installed into $folder: $(du -sb "$installed" | cut -f1) bytes"
-tests=(
-    "DisplayName=$title"
-    "DisplayVersion=$version"
-    "DisplayIcon=$folder\\keldmark-rating.exe,0"
-    "InstallLocation=$folder"
-    "UninstallString=\"$folder\\Uninstall.exe\""
-    "QuietUninstallString=\"$folder\\Uninstall.exe\" /S"
-)
-wine reg query "$entry" 2>/dev/null | tr -d '\r' >"$work/entry.txt" || fail "no uninstall entry $entry"
-echo "uninstall entry $entry:"
-for test in "${tests[@]}"; do
-    name=${test%%=*} expected=${test#*=}
-    value=$(entry_value "$name")
-    echo "  $name: $value"
-    [ "$value" = "$expected" ] || fail "$name is \"$value\", not \"$expected\""
-done
-echo "  EstimatedSize: $(entry_value EstimatedSize)"
-[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller in $folder"
-wrestool -l "$installed/keldmark-rating.exe" | grep -qF -- "--type=14 --name='MAINICON'" ||
-    fail "the installed program, which gives the entry and the shortcut their icon, lacks MAINICON"
-
-# The shortcut: its target and its icon, read from the shell link's own fields.
-shortcut="$(winepath -u "$(windows_folder APPDATA)")/Microsoft/Windows/Start Menu/Programs/$title.lnk"
-[ -f "$shortcut" ] || fail "no Start-menu shortcut \"$title\""
-link=$(python3 - "$shortcut" <<'PYTHON'
+# The target and the icon of a shell link, read from its own fields.
+read_shortcut() {
+    python3 - "$1" <<'PYTHON'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 flags, = struct.unpack_from("<I", data, 0x14)
@@ -91,46 +53,95 @@ for bit, name in ((0x4, "name"), (0x8, "relative path"), (0x10, "working folder"
 print(f"target={target}")
 print(f"icon={strings.get('icon', '')},{icon_index}")
 PYTHON
-)
-echo "Start-menu shortcut \"$title\": $(tr '\n' ' ' <<<"$link")"
-grep -qixF "target=$folder\\keldmark-rating.exe" <<<"$link" || fail "the shortcut does not start the program"
-grep -qixF "icon=$folder\\keldmark-rating.exe,0" <<<"$link" || fail "the shortcut lacks the program's icon"
+}
 
-# The installed program: one rating from the keyboard, then Escape ends it with status 0.
-program="$folder\\keldmark-rating.exe"
-start_program "installed program"
-rate_first_example
-cp "$probe_output" "$out_dir/installed-result-page.txt"
-escape_ends_it "on the result page"
+# round_trip OPTION ROOT PROGRAMS PROFILE RUN: the install with OPTION, the uninstall entry under
+# the registry ROOT, the program in a folder of the Windows folder PROGRAMS and the shortcut in the
+# Start menu of the Windows folder PROFILE; RUN says whether to do a rating with the program.
+round_trip() {
+    local option=$1 root=$2 folder="$3\\$title" start
+    local entry="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KeldmarkRatingCalculator"
+    local shortcut
+    shortcut="$(winepath -u "$4")/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+    echo "== install ${option:-for the current user}"
+    files_in_prefix >"$work/files-before.txt"
+    start=$(seconds)
+    wine "$setup" /S $option || fail "the silent install ended with status $?"
+    echo "silent install: $(elapsed "$start" "$(seconds)") s"
 
-start=$(seconds)
-wine "$folder\\Uninstall.exe" /S || fail "the silent uninstall ended with status $?"
-# The uninstaller runs on from a copy of itself in the temporary folder; this waits for every
-# Windows process of the prefix to end.
-wineserver -w
-echo "silent uninstall: $(elapsed "$start" "$(seconds)") s"
-# That copy is deleted when Windows next starts, as Wine's restart here does; then Wine writes the
-# registry to its files.
-wine wineboot --restart >/dev/null 2>&1
-wineserver -w
+    local installed
+    installed=$(winepath -u "$folder")
+    [ -f "$installed/keldmark-rating.exe" ] || fail "nothing installed in $folder"
+    echo "installed into $folder: $(du -sb "$installed" | cut -f1) bytes"
+    local tests=(
+        "DisplayName=$title"
+        "DisplayVersion=$version"
+        "DisplayIcon=$folder\\keldmark-rating.exe,0"
+        "InstallLocation=$folder"
+        "UninstallString=\"$folder\\Uninstall.exe\""
+        "QuietUninstallString=\"$folder\\Uninstall.exe\" /S"
+    )
+    wine reg query "$entry" 2>/dev/null | tr -d '\r' >"$work/entry.txt" || fail "no uninstall entry $entry"
+    echo "uninstall entry $entry:"
+    local test name expected value
+    for test in "${tests[@]}" EstimatedSize; do
+        name=${test%%=*} expected=${test#*=}
+        value=$(sed -n "s/^ *$name *REG_[A-Z_]* *//p" "$work/entry.txt")
+        echo "  $name: $value"
+        [ "$name" = EstimatedSize ] || [ "$value" = "$expected" ] ||
+            fail "$name is \"$value\", not \"$expected\""
+    done
+    [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller in $folder"
+    wrestool -l "$installed/keldmark-rating.exe" | grep -qF -- "--type=14 --name='MAINICON'" ||
+        fail "the installed program, which gives the entry and the shortcut their icon, lacks MAINICON"
 
-files_in_prefix >"$work/files-after.txt"
-left=() temporary=()
-while IFS= read -r path; do
-    # The empty folder that copy ran in (~nsuN.tmp) stays.
-    if [[ $path == ./users/*/Temp/* ]] && [ -d "$WINEPREFIX/drive_c/$path" ] &&
-        [ -z "$(find "$WINEPREFIX/drive_c/$path" -type f)" ]; then
-        temporary+=("$path")
-    else
-        left+=("$path")
+    [ -f "$shortcut" ] || fail "no Start-menu shortcut \"$title\" in $shortcut"
+    local link
+    link=$(read_shortcut "$shortcut")
+    echo "Start-menu shortcut \"$title\": $(tr '\n' ' ' <<<"$link")"
+    grep -qixF "target=$folder\\keldmark-rating.exe" <<<"$link" || fail "the shortcut does not start the program"
+    grep -qixF "icon=$folder\\keldmark-rating.exe,0" <<<"$link" || fail "the shortcut lacks the program's icon"
+
+    if [ "$5" = run ]; then
+        # One rating from the keyboard, then Escape ends the program with status 0.
+        program="$folder\\keldmark-rating.exe"
+        start_program "installed program"
+        rate_first_example
+        cp "$probe_output" "$out_dir/installed-result-page.txt"
+        escape_ends_it "on the result page"
     fi
-done < <(LC_ALL=C comm -13 "$work/files-before.txt" "$work/files-after.txt")
-[ ${#left[@]} -eq 0 ] || fail "the uninstall left these behind: ${left[*]}"
-[ ${#temporary[@]} -eq 0 ] || echo "empty in the temporary folder: ${temporary[*]}"
-[ ! -e "$installed" ] || fail "$folder is still there"
-[ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
-if grep -il -e keldmark "$WINEPREFIX"/*.reg; then
-    grep -i -B3 -e keldmark "$WINEPREFIX"/*.reg
-    fail "the registry still names the program"
-fi
-echo "ok: installed, one rating, exit status 0, uninstalled without a trace"
+
+    start=$(seconds)
+    wine "$folder\\Uninstall.exe" /S || fail "the silent uninstall ended with status $?"
+    # The uninstaller runs on from a copy of itself in the temporary folder; this waits for every
+    # Windows process of the prefix to end.
+    wineserver -w
+    echo "silent uninstall: $(elapsed "$start" "$(seconds)") s"
+    # That copy is deleted when Windows next starts, as Wine's restart here does; then Wine writes
+    # the registry to its files.
+    wine wineboot --restart >/dev/null 2>&1
+    wineserver -w
+
+    files_in_prefix >"$work/files-after.txt"
+    local left=() temporary=() path
+    while IFS= read -r path; do
+        # The empty folder that copy ran in (~nsuN.tmp) stays.
+        if [[ $path == ./users/*/Temp/* ]] && [ -d "$WINEPREFIX/drive_c/$path" ] &&
+            [ -z "$(find "$WINEPREFIX/drive_c/$path" -type f)" ]; then
+            temporary+=("$path")
+        else
+            left+=("$path")
+        fi
+    done < <(LC_ALL=C comm -13 "$work/files-before.txt" "$work/files-after.txt")
+    [ ${#left[@]} -eq 0 ] || fail "the uninstall left these behind: ${left[*]}"
+    [ ${#temporary[@]} -eq 0 ] || echo "empty in the temporary folder: ${temporary[*]}"
+    if grep -il -e keldmark "$WINEPREFIX"/*.reg; then
+        grep -i -B3 -e keldmark "$WINEPREFIX"/*.reg
+        fail "the registry still names the program"
+    fi
+    echo "uninstalled without a trace"
+}
+
+round_trip "" HKCU "$(windows_folder LOCALAPPDATA)\\Programs" "$(windows_folder APPDATA)" run
+round_trip /AllUsers HKLM "$(windows_folder ProgramFiles)" "$(windows_folder ProgramData)" no
+echo "ok: installed and uninstalled for the current user and for everyone; one rating, exit status 0"
