@@ -562,6 +562,9 @@ void TestMainForm::insignia()
     // Background pixels show the page through; the rest show the picture of the screen's scale.
     const QImage shown = m_form->grab().toImage();
     const qreal ratio = shown.devicePixelRatio();
+    // The run at scale 2 proves nothing should the scale not reach the program (under Wine, say).
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     if (ratio != 1 && ratio != 2)
         QSKIP("only the scales 1 and 2 map the picture's pixels one to one");
     const QImage &source = ratio == 1 ? small : large;
