@@ -169,7 +169,7 @@ public:
     }
 
     // Waits on a process descriptor for the exit, resending Escape should the window have missed
-    // it.
+    // it: under Wine the first one comes before Wine has made the window the active one.
     Run finish(pid_t pid, Window window)
     {
         Run run;
@@ -180,7 +180,7 @@ public:
         pollfd exited {pidfd, POLLIN, 0};
         for (run.escapes = 1; run.escapes <= 5; ++run.escapes) {
             pressEscape(window);
-            if (poll(&exited, 1, 2000) == 1)
+            if (poll(&exited, 1, 500) == 1)
                 break;
         }
         const auto ended = Clock::now();
