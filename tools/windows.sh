@@ -13,28 +13,13 @@ stage_start=$SECONDS
 tools/setup.sh
 
 # --- Debian packages ---------------------------------------------------------------------------
-packages=(
-    cmake ninja-build dpkg-dev
-    qt6-base-dev qt6-base-dev-tools libgtest-dev
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 icoutils nsis
+. tools/packages.sh
+install_packages --no-install-recommends -- \
+    cmake ninja-build dpkg-dev \
+    qt6-base-dev qt6-base-dev-tools libgtest-dev \
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
+    wine wine64 icoutils nsis \
     xvfb xauth xdotool x11-utils x11-apps unzip
-)
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    "${apt[@]}" update -qq
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 # --- Qt for Windows, built once ----------------------------------------------------------------
 qt_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev)
@@ -84,7 +69,7 @@ add_deb_src() {
                 sub(/^deb/, "deb-src"); print }'
     } || true)
     if [ -n "$entries" ]; then
-        echo "$entries" | "${sudo[@]}" tee /etc/apt/sources.list.d/keldmark-deb-src.list >/dev/null
+        echo "$entries" | "${packages_sudo[@]}" tee /etc/apt/sources.list.d/keldmark-deb-src.list >/dev/null
     fi
     # Stanzas of the deb822 format.
     local stanzas
@@ -94,9 +79,9 @@ add_deb_src() {
             $0 !~ /(^|\n)Enabled:[[:space:]]*no/ {
                 gsub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' || true)
     if [ -n "$stanzas" ]; then
-        echo "$stanzas" | "${sudo[@]}" tee "$list" >/dev/null
+        echo "$stanzas" | "${packages_sudo[@]}" tee "$list" >/dev/null
     fi
-    "${apt[@]}" update -qq
+    apt_get update -qq
 }
 
 build_qt() {

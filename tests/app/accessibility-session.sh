@@ -3,20 +3,9 @@
 # desktop with a screen reader, and exits with the command's status.
 #   accessibility-session.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
-if [ -z "${KRC_PRIVATE_SESSION:-}" ]; then
-    export KRC_PRIVATE_SESSION=1
-    exec dbus-run-session -- "$0" "$@"
-fi
 . "$(dirname "$0")/session.sh"
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
-
+in_private_dbus_session "$0" "$@"
+begin_session
 start_xvfb
 start_accessibility_bus
 export QT_QPA_PLATFORM=xcb

@@ -14,49 +14,42 @@ program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
 . "$(dirname "$0")/session.sh"
 title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
-work=$(mktemp -d)
-xvfb_pid="" app_pid="" wm_pid=""
-cleanup() {
-    for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
-        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
-
-fail() {
-    echo "FAIL: $*"
-    [ -f "$work/program.log" ] && cat "$work/program.log"
-    exit 1
-}
-
-# Runs "$@" every tenth of a second until it succeeds, for up to the given seconds.
-wait_until() {
-    local tenths=$(($1 * 10))
-    shift
-    until "$@"; do
-        tenths=$((tenths - 1))
-        [ "$tenths" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
+begin_session
+show_on_failure+=("$work/program.log")
 
 # Starts the program with the given arguments and sets window to its main window.
 start_program() {
     "$program" "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) ||
-        fail "no window titled \"$title\" appeared (arguments: $*)"
+    kill_at_exit "$app_pid"
+    wait_for_window "$title" 20 "arguments: ${*:-none}"
 }
 
 # Waits up to 10 seconds for the program to end on its own and checks that its exit code is 0.
 expect_exit_0() {
-    wait_until 10 eval '! kill -0 "$app_pid" 2>/dev/null' || fail "the program did not end ($1)"
-    local status=0
-    wait "$app_pid" || status=$?
-    app_pid=""
-    [ "$status" -eq 0 ] || fail "exit code $status ($1)"
+    wait_for_exit "$app_pid" 10 "the program ($1)"
+    [ "$exit_status" -eq 0 ] || fail "exit code $exit_status ($1)"
+}
+
+# Waits up to SECONDS until the X property is set on the window (xprop's -root or -id ID): the X
+# server tells xprop of each change, so a busy machine is not kept busier by polling.
+wait_for_x_property() {
+    local seconds="$1" property="$2" line spy
+    shift 2
+    exec 5< <(exec timeout "$seconds" xprop "$@" -spy "$property" 2>/dev/null)
+    spy=$!
+    while IFS= read -r -u 5 line; do
+        case $line in
+        *"not found"* | "") ;;
+        *)
+            kill "$spy" 2>/dev/null
+            exec 5<&-
+            return 0
+            ;;
+        esac
+    done
+    exec 5<&-
+    return 1
 }
 
 # The window's client area and frame in root coordinates: x y width height.
@@ -154,28 +147,49 @@ centre | centre-wm)
     start_xvfb "${screen_w}x${screen_h}"
     export QT_SCALE_FACTOR="$scale"
     if [ "$scenario" = centre-wm ]; then
-        openbox --sm-disable >"$work/openbox.log" 2>&1 &
-        wm_pid=$!
-        wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-        wait_until 15 wm_running || { cat "$work/openbox.log"; fail "openbox did not start"; }
+        # Openbox runs its start-up command once it manages the screen; a loaded machine has been
+        # seen to take more than 15 s to get there.
+        mkfifo "$work/openbox-ready"
+        exec 6<>"$work/openbox-ready"
+        openbox --sm-disable --startup "sh -c 'echo >$work/openbox-ready'" >"$work/openbox.log" 2>&1 &
+        kill_at_exit $!
+        show_on_failure+=("$work/openbox.log")
+        read -r -t 60 -u 6 _ || fail "openbox did not start within 60 s"
+        # What is centred: the frame under a window manager, the client area without one.
+        placement() { frame_geometry; }
+    else
+        placement() { client_geometry; }
     fi
     start_program
     if [ "$scenario" = centre-wm ]; then
-        framed() { xprop -id "$window" _NET_FRAME_EXTENTS | grep -q '='; }
-        wait_until 10 framed || fail "openbox did not frame the window"
-        frame_centred() { centred_on_screen $(frame_geometry); }
-        wait_until 10 frame_centred ||
-            fail "frame at $(frame_geometry) is not centred on ${screen_w}x${screen_h}"
-        echo "ok: frame $(frame_geometry) centred on ${screen_w}x${screen_h} at scale $scale"
-    else
-        client_centred() { centred_on_screen $(client_geometry); }
-        wait_until 10 client_centred ||
-            fail "window at $(client_geometry) is not centred on ${screen_w}x${screen_h}"
-        echo "ok: window $(client_geometry) centred on ${screen_w}x${screen_h} at scale $scale"
+        wait_for_x_property 30 _NET_FRAME_EXTENTS -id "$window" || fail "openbox did not frame the window"
     fi
+    centred() { centred_on_screen $(placement); }
+    wait_until 10 centred || fail "window at $(placement) is not centred on ${screen_w}x${screen_h}"
+    echo "ok: $(placement) centred on ${screen_w}x${screen_h} at scale $scale"
     xdotool windowfocus --sync "$window"
+
+    # A window the user moved stays there through the repaint of a page change and a new activation.
+    xdotool windowmove --sync "$window" $((40 * scale)) $((30 * scale))
+    wait_until 10 eval '! centred' || fail "the window did not stay where it was moved: $(placement)"
+    moved_to=$(placement)
+    "$grab_window" "$window" "$work/welcome.png" >/dev/null
+    xdotool key Return
+    repainted() {
+        "$grab_window" "$window" "$work/quality.png" >/dev/null
+        ! cmp -s "$work/welcome.png" "$work/quality.png"
+    }
+    wait_until 10 repainted || fail "Next did not show the Quality page"
+    root=$(xwininfo -root | awk '/Window id/ {print $4}')
+    xdotool windowfocus --sync "$root" windowfocus --sync "$window"
+    # A jump back from a window manager comes some time after the program asked for it.
+    moved_back() { [ "$(placement)" != "$moved_to" ]; }
+    if wait_until 1 moved_back; then
+        fail "the window moved from $moved_to to $(placement) after a repaint and an activation"
+    fi
+    echo "ok: moved to $moved_to, it stays there"
+
     if [ "$scenario" = centre-wm ] && [ "$scale" -eq 1 ]; then
-        xdotool key Return
         # The quality list at 192, 232 on the Quality page, 145 x 21.
         xdotool mousemove --window "$window" 264 242 click 1
         list_open() { [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ]; }
@@ -185,12 +199,10 @@ centre | centre-wm)
         read -r _ list_y _ _ < <(xwininfo -id "$list" | awk '/Absolute upper-left Y/ {print 0, $NF}')
         [ "$list_y" -ge $((client_y + 232 + 21 - 1)) ] ||
             fail "the list opens at y $list_y, over its box ($((client_y + 232)) to $((client_y + 252)))"
-        root=$(xwininfo -root | awk '/Window id/ {print $4}')
         "$grab_window" "$root" "$out_dir/quality-list-openbox.png"
         echo "saved $out_dir/quality-list-openbox.png"
         xdotool key Escape
-        list_closed() { ! list_open; }
-        wait_until 10 list_closed || fail "Escape did not close the list"
+        wait_until 10 eval '! list_open' || fail "Escape did not close the list"
     fi
     xdotool key Escape
     expect_exit_0 "Escape"

@@ -1,31 +1,129 @@
-# Sourced by the scripts that run the program or a test on a desktop of their own.
+# Sourced by the scripts that run the program or a test on a desktop of their own:
+#   . tests/app/session.sh
+#   begin_session              the work folder $work, and the one trap that undoes the session
+#   kill_at_exit PID           ends PID at exit, unless wait_for_exit has seen it end
+#   at_exit COMMAND            runs COMMAND (one string) at exit
+#   start_xvfb [SIZE]          a private X server; exports DISPLAY
+#   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
+#   wait_until SECONDS COMMAND...
+#   wait_for_window TITLE SECONDS [WHAT]  sets $window
+#   wait_for_exit PID SECONDS WHAT        sets $exit_status
+# Actions at exit run in the reverse order of their registration, so what started last ends first.
+
+session_exit_actions=()
+# Files (such as the program's output) shown when the session fails.
+show_on_failure=()
+
+begin_session() {
+    work=$(mktemp -d)
+    trap end_session EXIT
+    # The EXIT trap does the clean-up for a signal too.
+    trap 'exit 1' HUP INT TERM
+}
+
+end_session() {
+    local i
+    for ((i = ${#session_exit_actions[@]} - 1; i >= 0; i--)); do
+        eval "${session_exit_actions[i]}" 2>/dev/null || true
+    done
+    session_exit_actions=()
+    rm -rf "$work"
+}
+
+at_exit() {
+    session_exit_actions+=("$1")
+}
+
+kill_at_exit() {
+    at_exit "kill $1"
+}
+
+# Once a process has been waited for, its number may be given to another one.
+forget_pid() {
+    local i
+    for i in "${!session_exit_actions[@]}"; do
+        [ "${session_exit_actions[i]}" = "kill $1" ] && unset 'session_exit_actions[i]'
+    done
+    session_exit_actions=("${session_exit_actions[@]}")
+}
+
+fail() {
+    echo "FAIL: $*"
+    local file
+    for file in "${show_on_failure[@]}"; do
+        if [ -s "$file" ]; then
+            echo "--- $(basename "$file"):"
+            cat "$file"
+        fi
+    done
+    exit 1
+}
+
+# Runs COMMAND every tenth of a second until it succeeds, for up to SECONDS; false if it never did.
+wait_until() {
+    local tenths=$(($1 * 10))
+    shift
+    until "$@"; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Waits up to SECONDS for a visible window of exactly that title and sets window to its id; WHAT,
+# if given, says what was started.
+wait_for_window() {
+    window=$(timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
+    [ -n "$window" ] || fail "no window titled \"$1\" appeared within $2 s${3:+ ($3)}"
+}
+
+# Waits up to SECONDS for the child PID to end on its own and sets exit_status; fails, naming WHAT,
+# if it is still running then.
+wait_for_exit() {
+    local pid="$1" seconds="$2" what="$3"
+    if wait_until "$seconds" eval "! kill -0 $pid 2>/dev/null"; then
+        exit_status=0
+        wait "$pid" || exit_status=$?
+        forget_pid "$pid"
+    else
+        fail "$what did not end within $seconds s"
+    fi
+}
 
 # Starts Xvfb on a free display with a screen of the given size (1024x768 unless told) at 96 dots
-# per inch, and exports DISPLAY; the caller kills $xvfb_pid. Needs $work.
+# per inch, exports DISPLAY and a private runtime folder, and ends the server at exit.
 start_xvfb() {
     # The server picks a free display number and writes it to the pipe once it accepts clients.
     mkfifo "$work/displayfd"
     exec 4<>"$work/displayfd"
     Xvfb -displayfd 4 -screen 0 "${1:-1024x768}x24" -dpi 96 -nolisten tcp -auth /dev/null \
         >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
+    kill_at_exit $!
     local display_number
-    read -r -t 15 -u 4 display_number || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    read -r -t 15 -u 4 display_number || { show_on_failure+=("$work/xvfb.log"); fail "Xvfb did not start"; }
     export DISPLAY=":$display_number"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
-# Within a private D-Bus session (dbus-run-session), brings up the accessibility bus that a
-# screen reader listens on, and makes Qt serve it without waiting for a screen reader to ask.
+# Runs the calling script again inside a private D-Bus session, once: in_private_dbus_session "$0" "$@"
+in_private_dbus_session() {
+    if [ -z "${KRC_PRIVATE_SESSION:-}" ]; then
+        export KRC_PRIVATE_SESSION=1
+        exec dbus-run-session -- "$@"
+    fi
+}
+
+# Within a private D-Bus session, brings up the accessibility bus that a screen reader listens on,
+# and makes Qt serve it without waiting for a screen reader to ask.
 start_accessibility_bus() {
-    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "FAIL: no D-Bus session"; exit 1; }
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no D-Bus session"
     # The bus launcher is started by the session bus, with the session bus's environment: without
     # these it would put its socket under the home folder, shared with every other session.
     dbus-update-activation-environment DISPLAY XDG_RUNTIME_DIR
     # The call starts the bus launcher and answers once the bus is up.
     dbus-send --session --print-reply --reply-timeout=20000 --dest=org.a11y.Bus /org/a11y/bus \
-        org.a11y.Bus.GetAddress >/dev/null || { echo "FAIL: no accessibility bus"; exit 1; }
+        org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }

@@ -17,8 +17,7 @@ program="C:\\$folder\\keldmark-rating.exe"
 # by the packaging, still carries them.
 resources=$(wrestool -l "$WINEPREFIX/drive_c/$folder/keldmark-rating.exe")
 for entry in "--type=14 --name='MAINICON' --language=1033" "--type=16 --name=1 --language=1033"; do
-    grep -qF -- "$entry" <<<"$resources" || {
-        echo "FAIL: the program in the zip lacks $entry"; echo "$resources"; exit 1; }
+    grep -qF -- "$entry" <<<"$resources" || fail "the program in the zip lacks $entry; it has: $resources"
 done
 
 # The first start in the new prefix, then Escape on the welcome page.
@@ -30,8 +29,9 @@ escape_ends_it "on the welcome page"
 start_program "second start"
 rate_first_example
 cp "$probe_output" "$out_dir/result-page.txt"
-"$grab_window" "$window" "$out_dir/result-page.png" >"$work/grab.log" 2>&1 || {
-    echo "FAIL: no screenshot of the result page"; cat "$work/grab.log"; exit 1; }
+show_on_failure+=("$work/grab.log")
+"$grab_window" "$window" "$out_dir/result-page.png" >"$work/grab.log" 2>&1 ||
+    fail "no screenshot of the result page"
 
 escape_ends_it "on the result page"
 echo "ok: one rating under Wine, exit status 0; screenshot in $out_dir/result-page.png"

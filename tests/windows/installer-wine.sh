@@ -14,10 +14,6 @@ start_wine_session "$probe"
 version=$(basename "$setup")
 version=${version#keldmark-rating-}
 version=${version%-win64-setup.exe}
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
 windows_folder() {
     wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'
 }

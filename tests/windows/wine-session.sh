@@ -2,26 +2,15 @@
 # on a private Xvfb server, the program started and its window waited for, what the window tells a
 # screen reader read through the probe plugin (krcprobe.dll), real X key events, and the exit.
 #   start_wine_session PROBE_PLUGIN|"" [SCREEN_SIZE]; then set $program, the program's Windows path.
-title="Keldmark's Rating Calculator"
-work=$(mktemp -d)
-xvfb_pid="" app_pid="" maps_pid=""
-wine_session_cleanup() {
-    if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
-    wineserver -k 2>/dev/null || true
-    if [ -n "$maps_pid" ]; then kill "$maps_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap wine_session_cleanup EXIT
-trap 'exit 1' TERM INT
-
 . "$(dirname "${BASH_SOURCE[0]}")/../app/session.sh"
+title="Keldmark's Rating Calculator"
 
 seconds() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
 start_wine_session() {
     local probe=$1
+    begin_session
     start_xvfb "${2:-1024x768}"
     # Nothing from the build may help the program find its DLLs and plugins. Wine hands Qt's
     # variables to Windows programs only under a WINE prefix.
@@ -33,6 +22,7 @@ start_wine_session() {
     # No Mono and no Gecko, which would ask to be installed; no menu builder, which would copy
     # Start-menu shortcuts into the host's desktop menus.
     export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    at_exit "wineserver -k"
 
     # The time each window is mapped, from the X server's own notices: xdotool's --sync looks
     # only every half second, and a faster poll would slow the start it measures.
@@ -48,7 +38,7 @@ start_wine_session() {
             ;;
         esac
     done >"$work/maps.log" &
-    maps_pid=$!
+    kill_at_exit $!
 
     local start
     start=$(seconds)
@@ -57,11 +47,11 @@ start_wine_session() {
     # The probe, outside the program's folder, is the one thing added to what is installed.
     mkdir -p "$work/probe/generic"
     if [ -n "$probe" ]; then cp "$probe" "$work/probe/generic/"; fi
+    probe_output="$work/probe.txt"
+    probe_layout="$work/layout.txt"
+    show_on_failure+=("$work/program.log")
 }
 
-probe_output="$work/probe.txt"
-probe_layout="$work/layout.txt"
-window=""
 # Starts the program and waits for its window; prints how long that took.
 start_program() {
     local start
@@ -71,62 +61,43 @@ start_program() {
         KRC_PROBE_OUTPUT="Z:$probe_output" KRC_PROBE_LAYOUT="Z:$probe_layout" \
         wine "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1) || {
-        echo "FAIL: no window titled \"$title\" appeared"; cat "$work/program.log"; exit 1; }
+    kill_at_exit "$app_pid"
+    wait_for_window "$title" 60 "$1"
     local mapped
     # Wine may give the window of a second start the same X id as the first one's.
     mapped=$(awk -v w="$(printf '0x%x' "$window")" -v s="$start" '$2 == w && $1 >= s { print $1; exit }' \
         "$work/maps.log")
-    [ -n "$mapped" ] || { echo "FAIL: the X server gave no map notice for window $window"; exit 1; }
+    [ -n "$mapped" ] || fail "the X server gave no map notice for window $window"
     echo "start to window, $1: $(elapsed "$start" "$mapped") s"
     xdotool windowfocus --sync "$window"
 }
 expect_running() {
-    kill -0 "$app_pid" 2>/dev/null || { echo "FAIL: the program ended $1"; cat "$work/program.log"; exit 1; }
-}
-# Waits until FILE holds every line given.
-holds() {
-    local file=$1 tenths=100 line missing
-    shift
-    while :; do
-        missing=""
-        for line in "$@"; do
-            grep -qxF -- "$line" "$file" 2>/dev/null || { missing=$line; break; }
-        done
-        [ -z "$missing" ] && return 0
-        expect_running "while waiting for \"$missing\""
-        if [ "$tenths" -eq 0 ]; then
-            echo "FAIL: the window never showed \"$missing\"; it shows:"
-            cat "$file" 2>/dev/null || echo "(nothing: the probe wrote no file)"
-            exit 1
-        fi
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended $1"
 }
 # Waits until the window tells its accessibility every line given, "Role: name".
 shows() {
-    holds "$probe_output" "$@"
+    local tenths=100 line missing
+    while :; do
+        missing=""
+        for line in "$@"; do
+            grep -qxF -- "$line" "$probe_output" 2>/dev/null || { missing=$line; break; }
+        done
+        [ -z "$missing" ] && return 0
+        expect_running "while waiting for \"$missing\""
+        [ "$tenths" -gt 0 ] || fail "the window never showed \"$missing\"; it shows:"$'\n'"$(
+            cat "$probe_output" 2>/dev/null || echo "(nothing: the probe wrote no file)")"
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
 }
 key() {
     xdotool key --delay 100 "$@"
 }
 # Escape must end the program within 10 s with exit status 0.
 escape_ends_it() {
-    local tenths=100 status=0
     key Escape
-    while kill -0 "$app_pid" 2>/dev/null && [ "$tenths" -gt 0 ]; do
-        sleep 0.1
-        tenths=$((tenths - 1))
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        echo "FAIL: the program did not end after Escape $1"; exit 1
-    fi
-    wait "$app_pid" || status=$?
-    app_pid=""
-    if [ "$status" -ne 0 ]; then
-        echo "FAIL: exit status $status after Escape $1"; cat "$work/program.log"; exit 1
-    fi
+    wait_for_exit "$app_pid" 10 "the program, after Escape $1,"
+    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Escape $1"
 }
 
 # From the welcome page to the result page from the keyboard, with the first worked example:

@@ -5,16 +5,8 @@
 set -euo pipefail
 desktop="$1"
 shift
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' TERM INT
-
 . "$(dirname "$0")/../app/session.sh"
+begin_session
 start_xvfb
 export QT_QPA_PLATFORM=xcb
 # Whatever desktop the machine itself runs plays no part.
