@@ -8,6 +8,7 @@
 // --target is the start-to-window ratio to the floor that the report holds the program to.
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -103,6 +104,17 @@ private:
     std::string m_display;
 };
 
+// A window that is being closed, or that Wine has not yet shown again, cannot take the focus; the
+// benchmark goes on and sends Escape again.
+int ignoreFocusErrors(Display *display, XErrorEvent *error)
+{
+    if (error->request_code == X_SetInputFocus)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fail(std::string("X error: ") + text);
+}
+
 struct Run
 {
     double toWindow = 0;
@@ -116,6 +128,7 @@ class Bench
 public:
     explicit Bench(Display *display) : m_display(display)
     {
+        XSetErrorHandler(ignoreFocusErrors);
         XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
         XSync(m_display, False);
         m_escape = XKeysymToKeycode(m_display, XK_Escape);
