@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The installer's round trips in a fresh Wine prefix on a private Xvfb server, first for the current
 # user, then for every user (/AllUsers; Wine's user is an administrator, so nothing asks): a silent
-# install; the Start-menu shortcut and the uninstall entry, with their name, version and icon; in
-# the first, one rating from the keyboard with the installed program, and Escape; a silent
-# uninstall; then nothing of the program may be left in the files, the Start menu or the registry.
+# install; the installed files against those of the zip beside the installer; the Start-menu
+# shortcut and the uninstall entry, with their name, version and icon; in the first, one rating
+# from the keyboard with the installed program, and Escape; a silent uninstall; then nothing of the
+# program may be left in the files, the Start menu or the registry.
 #   installer-wine.sh SETUP_EXE PROBE_PLUGIN OUTPUT_DIR
 set -euo pipefail
 setup=$(realpath "$1") probe=$(realpath "$2") out_dir=$3
@@ -11,6 +12,8 @@ mkdir -p "$out_dir"
 . "$(dirname "$0")/wine-session.sh"
 start_wine_session "$probe"
 
+zip=${setup%-setup.exe}.zip
+[ -f "$zip" ] || fail "no zip beside the installer: $zip"
 version=$(basename "$setup")
 version=${version#keldmark-rating-}
 version=${version%-win64-setup.exe}
@@ -88,6 +91,11 @@ round_trip() {
             fail "$name is \"$value\", not \"$expected\""
     done
     [ -f "$installed/Uninstall.exe" ] || fail "no uninstaller in $folder"
+    # The same files as the zip beside the installer, the read-me and the licence texts among them.
+    local difference
+    difference=$(diff <(unzip -Z1 "$zip" | grep -v '/$' | cut -d/ -f2- | LC_ALL=C sort) \
+        <(cd "$installed" && find . -type f ! -name Uninstall.exe | cut -c3- | LC_ALL=C sort)) ||
+        fail "the installed files differ from those of $zip:"$'\n'"$difference"
     wrestool -l "$installed/keldmark-rating.exe" | grep -qF -- "--type=14 --name='MAINICON'" ||
         fail "the installed program, which gives the entry and the shortcut their icon, lacks MAINICON"
 
