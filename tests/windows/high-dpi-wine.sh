@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the program from the zip under Wine at 120, 144 and 192 dots per inch (125, 150 and
-# 200 %: the LogPixels setting of the prefix) and checks, through the probe plugin, that the
-# window scales as one piece and is centred on the screen, that no label's text is clipped on any
-# page, and that the quality list drops down below its box. Saves a screenshot at each setting.
+# 200 %: the LogPixels setting of the prefix) and checks that the window's client area is
+# 465 x 390 scaled by that ratio, and, through the probe plugin, that the window is centred on the
+# screen, that no label's text is clipped on any page, and that the quality list drops down below
+# its box. Saves a screenshot at each setting.
 #   high-dpi-wine.sh ZIP PROBE_PLUGIN GRAB_WINDOW OUTPUT_DIR
 set -euo pipefail
 zip=$(realpath "$1") probe=$(realpath "$2") grab_window=$(realpath "$3") out_dir="$4"
@@ -40,10 +41,14 @@ for dpi in 120 144 192; do
     if grep -q '^clipped ' "$probe_layout"; then
         fail "at $dpi dpi, text clipped: $(grep '^clipped ' "$probe_layout" | tr '\n' ' ')"
     fi
-    native=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h " at " x ", " y }')
-    echo "  ratio $ratio; window $ww x $wh at $wx, $wy on a screen of $sw x $sh; X window $native;" \
-        "$(layout_line labels) labels fit"
+    read -r nx ny nw nh <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { x = $4 }
+        /Absolute upper-left Y:/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')"
+    # The X window is the client area: 465 x 390 at 96 dpi, scaled as one piece.
+    awk -v w="$nw" -v h="$nh" -v r="$ratio" \
+        'BEGIN { dw = w - 465 * r; dh = h - 390 * r; exit !(dw * dw <= 1 && dh * dh <= 1) }' ||
+        fail "at $dpi dpi, the client area is $nw x $nh, not 465 x 390 scaled by $ratio"
+    echo "  ratio $ratio; window $ww x $wh at $wx, $wy on a screen of $sw x $sh;" \
+        "X window ${nw}x$nh at $nx, $ny; $(layout_line labels) labels fit"
     "$grab_window" "$window" "$out_dir/welcome-${dpi}dpi.png" >"$work/grab.log" 2>&1 || {
         cat "$work/grab.log"; fail "at $dpi dpi, no screenshot"; }
 
