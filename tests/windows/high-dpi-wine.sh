@@ -28,7 +28,7 @@ layout_has() {
 for dpi in 120 144 192; do
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     start_program "at $dpi dpi"
-    shows "PropertyPage: $title"
+    shows "Client: $title"
     wait_until 10 layout_has labels || fail "at $dpi dpi, the probe measured no labels"
     read -r sx sy sw sh _ ratio <<<"$(layout_line screen)"
     read -r wx wy ww wh <<<"$(layout_line window)"
@@ -53,7 +53,7 @@ for dpi in 120 144 192; do
         cat "$work/grab.log"; fail "at $dpi dpi, no screenshot"; }
 
     key Return
-    shows "PropertyPage: Quality Value"
+    shows "Client: Quality Value"
     key Tab Tab Tab alt+Down
     wait_until 10 layout_has list || fail "at $dpi dpi, the quality list did not open"
     read -r bx by _ bh <<<"$(layout_line box)"
