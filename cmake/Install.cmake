@@ -1,5 +1,5 @@
 # Installs the program with its desktop entry, metainfo and icons, and packages it for Debian; for
-# Windows, makes a zip that runs as it is unpacked.
+# Windows, makes a zip that runs as it is unpacked, and an installer.
 include(GNUInstallDirs)
 
 set(krc_resources ${PROJECT_SOURCE_DIR}/resources)
@@ -82,12 +82,26 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
     set(ENV{SOURCE_DATE_EPOCH} ${KRC_SOURCE_DATE_EPOCH})
 endif()
 ")
+if(WIN32)
+    # The installer's own settings for each generator.
+    file(APPEND ${krc_cpack_project_file}
+        "include(${CMAKE_CURRENT_LIST_DIR}/nsis/CPackGenerator.cmake)\n")
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${krc_cpack_project_file})
 if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-win64")
     set(CPACK_GENERATOR ZIP)
     set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/SortedZip.cmake)
     set(CPACK_KRC_CMAKE_COMMAND ${CMAKE_COMMAND})
+    # The installer, cpack -G NSIS, from a template of our own in cmake/nsis/: CPack's own asks for
+    # administrator rights.
+    set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+    set(CPACK_NSIS_DISPLAY_NAME "${PROJECT_DESCRIPTION}")
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY KeldmarkRatingCalculator)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME keldmark-rating.exe)
+    set(CPACK_NSIS_MUI_ICON ${krc_resources}/keldmark.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${krc_resources}/keldmark.ico)
+    set(CPACK_NSIS_KRC_COPYRIGHT "Copyright (C) ${KRC_RELEASE_YEAR} the Keldmark Rating Project")
     include(CPack)
     return()
 endif()
