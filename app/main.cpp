@@ -1,4 +1,5 @@
 #include "app/StartUp.h"
+#include "wizard/Accessibility.h"
 #include "wizard/MainForm.h"
 #include "wizard/WindowFont.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
         // QT_STYLE_OVERRIDE it sets) cannot change the metrics of a layout given in pixels.
         QApplication::setStyle(u"Fusion"_s);
 #endif
+        installAccessibility();
         Form1 = new TForm1;
         return std::unique_ptr<QWidget>(Form1);
     });

@@ -1,9 +1,16 @@
 #pragma once
 
-class TForm1;
+#include <QList>
 
-// Gives a screen reader what the window shows without changing any visible text or the focus:
-// each page is named by its heading and announced when it comes on show, the buttons are named
-// without their arrow signs, the quality list keeps its label as its name, each numeric field
-// reports its value and range, and the result page says the rating.
-void setUpAccessibility(TForm1 &form);
+class PageControl;
+class QLabel;
+class QWidget;
+
+// Makes the interfaces through which a screen reader sees the window's own kinds of control.
+// Called once at start-up, after the application object exists, before any window is built.
+void installAccessibility();
+
+// Lets a player who cannot see the window follow it: each page change is spoken at once, by the
+// page's heading (its accessible name) and its accessible description, or on the page holding
+// the result texts by those texts; and the control that has the focus always shows it.
+void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts);

@@ -1,5 +1,7 @@
 #include "wizard/DropDownList.h"
 
+#include "wizard/DropDownListAccessible.h"
+
 #include <QItemDelegate>
 #include <QProxyStyle>
 
@@ -41,4 +43,10 @@ DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
     style->setParent(this);
     setStyle(style);
     setItemDelegate(new OneLineRows(this));
+}
+
+void DropDownList::showPopup()
+{
+    QComboBox::showPopup();
+    announceHighlightedItem(this);
 }

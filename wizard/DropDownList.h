@@ -11,4 +11,6 @@ class DropDownList final : public QComboBox
 
 public:
     explicit DropDownList(QWidget *parent = nullptr);
+
+    void showPopup() override;
 };

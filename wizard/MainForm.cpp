@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -92,7 +93,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     connectEvents();
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
-    setUpAccessibility(*this);
+    makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
 }
 
@@ -271,6 +272,20 @@ void TForm1::buildPages()
     TechSpinEdit = makeSpinEdit(TabSheet6, u"TechSpinEdit"_s, {152, 192, 121, 21}, PercentMax);
     SupportSpinEdit
             = makeSpinEdit(TabSheet7, u"SupportSpinEdit"_s, {152, 144, 121, 21}, PercentMax);
+
+    // What a screen reader says of a page and of the quality list besides what shows.
+    for (const auto &[page, heading] : {std::pair {TabSheet1, Label1},
+                                        {TabSheet2, Label4},
+                                        {TabSheet3, Label8},
+                                        {TabSheet4, Label12},
+                                        {TabSheet5, Label18},
+                                        {TabSheet6, Label19},
+                                        {TabSheet7, Label20},
+                                        {TabSheet8, Label21}})
+        page->setAccessibleName(heading->text());
+    const QString chooseFirst = u"Next is available once a quality is chosen."_s;
+    TabSheet2->setAccessibleDescription(chooseFirst);
+    QualityCombo->setAccessibleDescription(chooseFirst);
 
     Label7->setBuddy(QualityCombo);
     Label11->setBuddy(CommandSpinEdit);

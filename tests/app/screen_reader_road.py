@@ -91,7 +91,8 @@ class Road:
                      and self.has(n, pyatspi.STATE_FOCUSED)), None)
 
     def page(self):
-        return next((n for n in self.fresh() if n.getRole() == pyatspi.ROLE_PAGE_TAB
+        # A filler named by its heading: the page container is a filler without a name.
+        return next((n for n in self.fresh() if n.getRole() == pyatspi.ROLE_FILLER and n.name
                      and self.has(n, pyatspi.STATE_SHOWING)), None)
 
     def current_item(self):
@@ -288,15 +289,14 @@ def drive(road, grab_window, picture):
     r.step("Enter: the Support page; 9 0 typed", "Support Value")
 
     r.key("Return")
-    page, _, buttons = r.step("Enter computes the rating", "Final Keldmark's Rating")
+    page, _, buttons = r.step("Enter computes the rating", "Final Keldmark's Rating",
+                              announced=False)
     labels = r.labels_on(page)
     r.say("   texts:     " + ", ".join(f'"{t}"' for t in labels))
     r.check(buttons == ["Back", "Finished", "Cancel"], f"button names {buttons}")
     r.check(NUMBER_TEXT in labels and LETTER_TEXT in labels, f"result texts {labels}")
-    r.check(page.description == f"{NUMBER_TEXT}\n{LETTER_TEXT}",
-            f'result page description "{page.description}"')
-    r.check(r.last_heard[-1:] == [f"Final Keldmark's Rating\n{NUMBER_TEXT}\n{LETTER_TEXT}"],
-            f"announced {r.last_heard}")
+    # The rating first, and once.
+    r.check(r.last_heard == [f"{NUMBER_TEXT}\n{LETTER_TEXT}"], f"announced {r.last_heard}")
     subprocess.run([grab_window, r.window_id, picture], check=True)
 
     r.key("Return")

@@ -110,29 +110,29 @@ escape_ends_it() {
 # The first start in the new prefix, then Escape on the welcome page.
 start_program "first start in the new prefix"
 echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-shows "PropertyPage: $title"
+shows "Client: $title"
 escape_ends_it "on the welcome page"
 
 start_program "second start"
 
 # "Regular"; command 12; 10 successes, 1 failed, 0 breaches; DropShip 80 with JumpShips;
 # technology 40; support 90.
-shows "PropertyPage: $title"
+shows "Client: $title"
 key Return                          # welcome: Next
-shows "PropertyPage: Quality Value"
+shows "Client: Quality Value"
 key Tab Tab Tab Down Down           # past Back and Cancel to the quality list: "Regular"
 key Return                          # Next; the command field takes the focus
-shows "PropertyPage: Command Value"
+shows "Client: Command Value"
 key 1 2 Return
-shows "PropertyPage: Combat Record Value"
+shows "Client: Combat Record Value"
 key 1 0 Tab 1 Return                # successes, failures
-shows "PropertyPage: Transportation Value"
+shows "Client: Transportation Value"
 key space Tab 8 0 Return            # JumpShips, DropShip capacity
-shows "PropertyPage: Technology Value"
+shows "Client: Technology Value"
 key 4 0 Return                      # technology
-shows "PropertyPage: Support Value"
+shows "Client: Support Value"
 key 9 0 Return                      # support: Next computes the rating
-shows "PropertyPage: Final Keldmark's Rating" "StaticText: Numeric Representation: 107" \
+shows "Client: Final Keldmark's Rating" "StaticText: Numeric Representation: 107" \
       "StaticText: Keldmark's Rating: B"
 cp "$probe_output" "$out_dir/result-page.txt"
 echo "result page: Numeric Representation: 107, Keldmark's Rating: B"

@@ -1,10 +1,13 @@
 // What a screen reader is given, read through Qt's accessibility interfaces. Qt sends its
 // accessibility events only while a screen reader's bridge is active, so this test runs inside a
 // session with the accessibility bus (tests/app/accessibility-session.sh).
+#include "WizardFixture.h"
+#include "wizard/Accessibility.h"
 #include "wizard/MainForm.h"
 #include "wizard/PageControl.h"
 #include "wizard/SpinEdit.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTest>
 
 #include <algorithm>
@@ -27,6 +31,7 @@ struct Heard
     QPointer<QObject> object;
     QAccessible::Role role;
     QString name;
+    QString description;
     QVariant value;
 };
 
@@ -39,18 +44,27 @@ void hear(QAccessibleEvent *event)
     if (event->type() == QAccessible::ValueChanged)
         value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
     heard.append({event->type(), event->object(), iface ? iface->role() : QAccessible::NoRole,
-                  iface ? iface->text(QAccessible::Name) : QString(), value});
+                  iface ? iface->text(QAccessible::Name) : QString(),
+                  iface ? iface->text(QAccessible::Description) : QString(), value});
 }
 
-// The texts of the announcements heard so far, oldest first.
-QStringList announcements()
+// The announcements heard so far, oldest first.
+QList<Heard> announcements()
 {
-    QStringList texts;
+    QList<Heard> shown;
     for (const Heard &h : std::as_const(heard)) {
         if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
-            texts += h.name;
+            shown += h;
     }
-    return texts;
+    return shown;
+}
+
+QStringList announcedNames()
+{
+    QStringList names;
+    for (const Heard &h : announcements())
+        names += h.name;
+    return names;
 }
 
 QAccessibleInterface *accessible(QObject *object)
@@ -63,7 +77,7 @@ QAccessibleInterface *accessible(QObject *object)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public QObject, private WizardFixture
 {
     Q_OBJECT
 
@@ -75,78 +89,22 @@ private slots:
     void names_data();
     void names();
     void namesFollowTheCaptionNotTheChoice();
+    void descriptions_data();
+    void descriptions();
     void numericFields_data();
     void numericFields();
+    void selectionIsReportedAfterTheFocus();
     void pageChangesAreAnnounced();
+    void announcementsLieOutsideTheWindow();
     void resultIsSpoken_data();
     void resultIsSpoken();
-
-private:
-    template<typename T = QWidget> T *control(const QString &name) const;
-    void press(QKeyCombination key);
-    void fill(SpinEdit *field, const QString &text);
-    void chooseQuality(int index);
-    void goToPage(int page);
-    int pageOnShow() const;
-
-    TForm1 *m_form = nullptr;
+    void openedListSaysTheHighlightedItem();
+    void focusMarkShows();
 };
-
-template<typename T> T *TestAccessibility::control(const QString &name) const
-{
-    T *found = m_form->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s of the expected kind", qPrintable(name));
-    return found;
-}
-
-void TestAccessibility::press(QKeyCombination key)
-{
-    QWidget *focus = QApplication::focusWidget();
-    QTest::keyClick(focus ? focus : m_form, key.key(), key.keyboardModifiers());
-}
-
-void TestAccessibility::fill(SpinEdit *field, const QString &text)
-{
-    field->setFocus(Qt::TabFocusReason);
-    field->selectAll();
-    QTest::keyClicks(field, text);
-}
-
-void TestAccessibility::chooseQuality(int index)
-{
-    m_form->QualityCombo->setFocus(Qt::TabFocusReason);
-    while (m_form->QualityCombo->currentIndex() < index)
-        press(Qt::Key_Down);
-    while (m_form->QualityCombo->currentIndex() > index)
-        press(Qt::Key_Up);
-}
-
-int TestAccessibility::pageOnShow() const
-{
-    const PageControl *pages = m_form->PageControl1;
-    for (int i = 0; i < pages->pageCount(); ++i) {
-        if (pages->page(i) == pages->activePage())
-            return i;
-    }
-    return -1;
-}
-
-// Walks forward from where the window is, giving the least input each page accepts.
-void TestAccessibility::goToPage(int page)
-{
-    while (pageOnShow() < page) {
-        if (pageOnShow() == 1 && m_form->QualityCombo->currentIndex() < 0)
-            chooseQuality(0);
-        if (pageOnShow() == 2 && m_form->CommandSpinEdit->value() <= 0)
-            fill(m_form->CommandSpinEdit, u"1"_s);
-        m_form->Button2->click();
-    }
-    QCOMPARE(pageOnShow(), page);
-}
 
 void TestAccessibility::initTestCase()
 {
+    installAccessibility();
     QAccessible::installUpdateHandler(hear);
     // The bridge comes up once it has reached the accessibility bus.
     QTRY_VERIFY2(QAccessible::isActive(), "no screen reader bridge: no accessibility bus?");
@@ -154,19 +112,13 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    m_form = new TForm1;
-    m_form->show();
-    // No window manager gives it the focus.
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    openWindow();
     heard.clear();
 }
 
 void TestAccessibility::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    closeWindow();
 }
 
 void TestAccessibility::names_data()
@@ -175,7 +127,9 @@ void TestAccessibility::names_data()
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
 
-    const auto page = QAccessible::PropertyPage;
+    // A filler: Orca leaves it out of the context it speaks with the focused control, since the
+    // announcement of the page change has said the heading already.
+    const auto page = QAccessible::Client;
     QTest::newRow("welcome page") << u"TabSheet1"_s << page << u"Keldmark's Rating Calculator"_s;
     QTest::newRow("quality page") << u"TabSheet2"_s << page << u"Quality Value"_s;
     QTest::newRow("command page") << u"TabSheet3"_s << page << u"Command Value"_s;
@@ -189,6 +143,7 @@ void TestAccessibility::names_data()
     QTest::newRow("Back") << u"Button1"_s << button << u"Back"_s;
     QTest::newRow("Next") << u"Button2"_s << button << u"Next"_s;
     QTest::newRow("Cancel") << u"Button3"_s << button << u"Cancel"_s;
+    QTest::newRow("button bar") << u"Panel1"_s << QAccessible::Grouping << QString();
 
     QTest::newRow("quality list") << u"QualityCombo"_s << QAccessible::ComboBox
                                   << u"Enter the unit's Average Quality Rating here."_s;
@@ -204,8 +159,6 @@ void TestAccessibility::names_data()
     QTest::newRow("support") << u"SupportSpinEdit"_s << field << u"Command's Support Percentage"_s;
 }
 
-// The window was built while the bridge was active, so Qt had already made interfaces of its own
-// for these controls: the names also show that those were replaced.
 void TestAccessibility::names()
 {
     QFETCH(QString, control);
@@ -279,6 +232,8 @@ void TestAccessibility::numericFields()
     QCOMPARE(value->maximumValue().toDouble(), maximum);
     QCOMPARE(value->minimumStepSize().toDouble(), 1.0);
     QCOMPARE(value->currentValue().toDouble(), edit->value());
+    // Orca speaks no range, but it speaks a description.
+    QCOMPARE(iface->text(QAccessible::Description), u"0 to %1"_s.arg(maximum));
 
     // While the user types, the value is what the field reads, outside the range too.
     fill(edit, u"%1"_s.arg(maximum + 7));
@@ -305,7 +260,55 @@ void TestAccessibility::numericFields()
     QCOMPARE(value->currentValue().toDouble(), 7.0);
 }
 
-// Enter from Next, which keeps the focus: the case in which nothing else would be spoken.
+// A field selects its text as it takes the focus and drops the selection as it loses it, and Qt
+// reports either before the focus has moved: Orca said "0, selected" before the field's name, and
+// "Text unselected" before the page a page change brings.
+void TestAccessibility::selectionIsReportedAfterTheFocus()
+{
+    goToPage(2);
+    QCOMPARE(QApplication::focusWidget(), m_form->CommandSpinEdit);
+    heard.clear();
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), m_form->SuccessSpinEdit);
+    const auto last = [](QAccessible::Event type, QObject *object) {
+        for (qsizetype i = heard.size() - 1; i >= 0; --i) {
+            const Heard &h = heard.at(i);
+            if (h.type == type && (!object || h.object == object))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const auto leftField
+            = [&] { return last(QAccessible::TextSelectionChanged, m_form->CommandSpinEdit); };
+    const auto newField
+            = [&] { return last(QAccessible::TextSelectionChanged, m_form->SuccessSpinEdit); };
+    const qsizetype announced = last(QAccessible::ObjectShow, nullptr);
+    const qsizetype focused = last(QAccessible::Focus, m_form->SuccessSpinEdit);
+    QVERIFY(announced >= 0 && focused >= 0);
+    QTRY_VERIFY(leftField() > announced);
+    QTRY_VERIFY(newField() > focused);
+}
+
+void TestAccessibility::descriptions_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("description");
+
+    // Why Next does nothing there: Tab passes over a disabled button, and Enter says nothing.
+    const QString chooseFirst = u"Next is available once a quality is chosen."_s;
+    QTest::newRow("quality page") << u"TabSheet2"_s << chooseFirst;
+    QTest::newRow("quality list") << u"QualityCombo"_s << chooseFirst;
+    QTest::newRow("command page") << u"TabSheet3"_s << QString();
+}
+
+void TestAccessibility::descriptions()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, description);
+
+    QCOMPARE(accessible(this->control(control))->text(QAccessible::Description), description);
+}
+
 void TestAccessibility::pageChangesAreAnnounced()
 {
     const QStringList headings {
@@ -317,7 +320,6 @@ void TestAccessibility::pageChangesAreAnnounced()
             u"Technology Value"_s,
             u"Support Value"_s,
     };
-    QCOMPARE(QApplication::focusWidget(), m_form->Button2);
     for (int page = 1; page < headings.size(); ++page) {
         if (page == 2)
             chooseQuality(0);
@@ -326,20 +328,43 @@ void TestAccessibility::pageChangesAreAnnounced()
         heard.clear();
         press(Qt::Key_Return);
         QCOMPARE(pageOnShow(), page);
-        QCOMPARE(announcements(), QStringList {headings.at(page)});
+        QCOMPARE(announcedNames(), QStringList {headings.at(page)});
+        QCOMPARE(announcements().constFirst().description,
+                 m_form->PageControl1->activePage()->accessibleDescription());
         QCOMPARE(accessible(m_form->PageControl1->activePage())->text(QAccessible::Name),
                  headings.at(page));
     }
 
     heard.clear();
     press(Qt::ALT | Qt::Key_B);
-    QCOMPARE(announcements(), QStringList {headings.at(5)});
+    QCOMPARE(announcedNames(), QStringList {headings.at(5)});
 
     // A page that shows again with its window is no page change.
     m_form->hide();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    QCOMPARE(announcements(), QStringList {headings.at(5)});
+    QCOMPARE(announcedNames(), QStringList {headings.at(5)});
+}
+
+// Orca speaks a notification after its window and every text in that window, and says
+// "notification" first unless it lies in a status bar.
+void TestAccessibility::announcementsLieOutsideTheWindow()
+{
+    press(Qt::Key_Return);
+    QCOMPARE(announcements().size(), 1);
+    QObject *announcer = announcements().constFirst().object;
+    QVERIFY(announcer);
+    QAccessibleInterface *announcement = accessible(announcer);
+    QCOMPARE(announcement->text(QAccessible::Name), u"Quality Value"_s);
+
+    QAccessibleInterface *bar = announcement->parent();
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(bar->child(bar->indexOfChild(announcement)), announcement);
+    QAccessibleInterface *application = bar->parent();
+    QVERIFY(application);
+    QCOMPARE(application->object(), qApp);
+    QCOMPARE(application->role(), QAccessible::Application);
 }
 
 void TestAccessibility::resultIsSpoken_data()
@@ -401,10 +426,9 @@ void TestAccessibility::resultIsSpoken()
     press(Qt::Key_Return);
     QCOMPARE(pageOnShow(), 7);
 
-    QCOMPARE(announcements(),
-             QStringList {u"Final Keldmark's Rating\n%1\n%2"_s.arg(number, letter)});
-    QAccessibleInterface *page = accessible(m_form->TabSheet8);
-    QCOMPARE(page->text(QAccessible::Description), u"%1\n%2"_s.arg(number, letter));
+    // The rating first, once.
+    QCOMPARE(announcedNames(), QStringList {u"%1\n%2"_s.arg(number, letter)});
+    QCOMPARE(announcements().constFirst().description, u"Final Keldmark's Rating"_s);
     QCOMPARE(accessible(m_form->NumberValue)->text(QAccessible::Name), number);
     QCOMPARE(accessible(m_form->LetterValue)->text(QAccessible::Name), letter);
 
@@ -413,10 +437,51 @@ void TestAccessibility::resultIsSpoken()
     fill(m_form->SupportSpinEdit, u"0"_s);
     heard.clear();
     press(Qt::Key_Return);
-    QCOMPARE(announcements().size(), 1);
-    QVERIFY2(announcements().front().contains(u"\n%1\n"_s.arg(numberWithoutSupport)),
-             qPrintable(announcements().front()));
-    QVERIFY(page->text(QAccessible::Description).startsWith(numberWithoutSupport + u'\n'));
+    QCOMPARE(announcedNames(), QStringList {u"%1\n%2"_s.arg(numberWithoutSupport, letter)});
+}
+
+// Qt reports the highlighted item before the list that has just opened, so Orca said only "List
+// with 4 items", and the first Down went past an item it never spoke.
+void TestAccessibility::openedListSaysTheHighlightedItem()
+{
+    goToPage(1, false);
+    QAbstractItemView *view = m_form->QualityCombo->view();
+    const auto lastFocus = [] {
+        const auto last = std::find_if(heard.crbegin(), heard.crend(),
+                                       [](const Heard &h) { return h.type == QAccessible::Focus; });
+        return last == heard.crend() ? QString() : last->name;
+    };
+    for (const QString &highlighted : {u"Green"_s, u"Veteran"_s}) {
+        m_form->QualityCombo->setFocus(Qt::TabFocusReason);
+        heard.clear();
+        press(Qt::ALT | Qt::Key_Down);
+        QTRY_VERIFY(view->isVisible());
+        QCOMPARE(lastFocus(), highlighted);
+        press(Qt::Key_Down);
+        QCOMPARE(lastFocus(), highlighted == u"Green"_s ? u"Regular"_s : u"Elite"_s);
+        press(Qt::Key_Escape);
+        QTRY_VERIFY(!view->isVisible());
+        chooseQuality(2);
+    }
+}
+
+// Fusion shows the focus mark only after the focus has moved by Tab. After Back by the access key
+// the quality list had the focus, and Down changed its choice, but it showed no mark.
+void TestAccessibility::focusMarkShows()
+{
+    const auto marked = [](QWidget *widget) {
+        QStyleOption option;
+        option.initFrom(widget);
+        return widget->hasFocus() && option.state.testFlag(QStyle::State_HasFocus)
+                && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+    };
+    QVERIFY(marked(m_form->Button2));
+    goToPage(2);
+    QTest::mouseClick(m_form->CommandSpinEdit, Qt::LeftButton);
+    QVERIFY(marked(m_form->CommandSpinEdit));
+    press(Qt::ALT | Qt::Key_B);
+    QCOMPARE(pageOnShow(), 1);
+    QVERIFY(marked(m_form->QualityCombo));
 }
 
 QTEST_MAIN(TestAccessibility)

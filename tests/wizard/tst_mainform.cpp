@@ -1,3 +1,4 @@
+#include "WizardFixture.h"
 #include "wizard/MainForm.h"
 #include "wizard/PageControl.h"
 #include "wizard/SpinEdit.h"
@@ -33,7 +34,7 @@ struct ResultTexts
     QString letter;
 };
 
-class TestMainForm : public QObject
+class TestMainForm : public QObject, private WizardFixture
 {
     Q_OBJECT
 
@@ -77,73 +78,19 @@ private slots:
     void randomActionsKeepInvariants();
 
 private:
-    template<typename T = QWidget> T *control(const QString &name) const;
     QWidget *widget(const QString &name) const;
-    QWidget *focused() const;
-    void press(const QString &keys);
-    void type(const QString &text);
-    void fill(SpinEdit *field, const QString &text);
-    void chooseQuality(int index);
     void chooseFromOpenList(int index, QPoint openedAt);
-    void goToPage(int page, bool acceptable = true);
     int number(const QString &field) const;
     bool nextRuleHolds() const;
     ResultTexts rate() const;
     QString brokenInvariant(const std::optional<ResultTexts> &expected) const;
     int pageIndex() const { return m_form->PageIndex; }
-
-    TForm1 *m_form = nullptr;
 };
-
-template<typename T> T *TestMainForm::control(const QString &name) const
-{
-    T *found = m_form->findChild<T *>(name);
-    if (!found)
-        qFatal("no control %s of the expected kind", qPrintable(name));
-    return found;
-}
 
 // "window" names the window itself; every other name is a control's object name.
 QWidget *TestMainForm::widget(const QString &name) const
 {
     return name == u"window"_s ? m_form : control(name);
-}
-
-QWidget *TestMainForm::focused() const
-{
-    QWidget *focus = QApplication::focusWidget();
-    return focus ? focus : m_form;
-}
-
-void TestMainForm::press(const QString &keys)
-{
-    const QKeyCombination combination = QKeySequence::fromString(keys)[0];
-    QTest::keyClick(focused(), combination.key(), combination.keyboardModifiers());
-}
-
-void TestMainForm::type(const QString &text)
-{
-    QTest::keyClicks(focused(), text);
-}
-
-// Replaces a visible field's text as a user does: focus it, select everything, type.
-void TestMainForm::fill(SpinEdit *field, const QString &text)
-{
-    field->setFocus(Qt::TabFocusReason);
-    field->selectAll();
-    if (text.isEmpty())
-        press(u"Backspace"_s);
-    else
-        type(text);
-}
-
-void TestMainForm::chooseQuality(int index)
-{
-    m_form->QualityCombo->setFocus(Qt::TabFocusReason);
-    while (m_form->QualityCombo->currentIndex() < index)
-        press(u"Down"_s);
-    while (m_form->QualityCombo->currentIndex() > index)
-        press(u"Up"_s);
 }
 
 void TestMainForm::chooseFromOpenList(int index, QPoint openedAt)
@@ -165,24 +112,6 @@ void TestMainForm::chooseFromOpenList(int index, QPoint openedAt)
     QTest::mouseMove(list->viewport(), at);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTRY_VERIFY(!list->isVisible());
-}
-
-// From a fresh window, walks forward with the least input each page accepts, and gives that
-// input on the last page too when it is to be acceptable.
-void TestMainForm::goToPage(int page, bool acceptable)
-{
-    for (;;) {
-        if (pageIndex() == page && !acceptable)
-            break;
-        if (pageIndex() == 1 && m_form->QualityCombo->currentIndex() < 0)
-            chooseQuality(0);
-        if (pageIndex() == 2 && m_form->CommandSpinEdit->value() <= 0)
-            fill(m_form->CommandSpinEdit, u"1"_s);
-        if (pageIndex() == page)
-            break;
-        m_form->Button2->click();
-    }
-    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(page));
 }
 
 // The field's text as a decimal whole number, or 0. The texts of the randomised run hold only
@@ -320,18 +249,12 @@ void TestMainForm::initTestCase()
 
 void TestMainForm::init()
 {
-    m_form = new TForm1;
-    m_form->show();
-    // Without a window manager on X11 nobody else activates the window.
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    openWindow();
 }
 
 void TestMainForm::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
-    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    closeWindow();
 }
 
 void TestMainForm::initialState()

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""Drives one rating with X key events while Orca runs, reads what Orca says from its debug log and
+checks the order: after each page change the heading comes first, then the focused control; on the
+result page the two result texts come first, and only once. Writes the transcript, key by key.
+
+Called by orca-road.sh, with Orca and the program running and the window focused:
+    orca_road.py ORCA_DEBUG_LOG TRANSCRIPT
+"""
+import re
+import subprocess
+import sys
+import time
+
+# "SPEECH OUTPUT: 'text'" ends with the voice in braces, or in brackets for flat review; a text
+# may run over several lines.
+SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?: ?\{'| ?\[)",
+                    re.M | re.S)
+# Orca's default rate is speech-dispatcher's 0, which espeak-ng speaks at 175 words a minute; the
+# seconds of speech below are estimated from that.
+WORDS_PER_MINUTE = 175
+QUALITY_HINT = "Next is available once a quality is chosen."
+NUMBER_TEXT = "Numeric Representation: 82"
+LETTER_TEXT = "Keldmark's Rating: C"
+
+
+class Failure(Exception):
+    pass
+
+
+def speech_seconds(text):
+    return len(text.split()) * 60 / WORDS_PER_MINUTE
+
+
+def is_echo(text):
+    """Orca echoes keys and typed characters with a trailing blank."""
+    return text.endswith(" ")
+
+
+class Road:
+    def __init__(self, log, transcript):
+        self.log = log
+        self.transcript = transcript
+        self.lines = []
+        self.step = 0
+        self.timings = []
+
+    def heard(self):
+        with open(self.log, encoding="utf-8", errors="replace") as f:
+            content = f.read()
+        # The log indents a text's further lines by the width of its time stamp.
+        return [(int(h) * 3600 + int(m) * 60 + float(s), text.replace("\n" + " " * 18, "\n"))
+                for h, m, s, text in SPEECH.findall(content)]
+
+    def wait(self, start, done, what, quiet=1.0, bound=20.0):
+        """Waits until the speech after index start is done, by the given test of what Orca
+        said besides echoes, and Orca has then been quiet for a while; returns that speech."""
+        deadline = time.time() + bound
+        count, changed = -1, time.time()
+        while True:
+            said = self.heard()[start:]
+            if len(said) != count:
+                count, changed = len(said), time.time()
+            spoken = [text for _, text in said if not is_echo(text)]
+            if done(spoken) and time.time() - changed >= quiet:
+                return said
+            if time.time() > deadline:
+                raise Failure(f"Orca said {spoken}, not {what}")
+            time.sleep(0.1)
+
+    def act(self, label, keys, expected=(), page_change=False):
+        """Sends the keys; checks that Orca's first words after their echo are the expected ones,
+        in order (each expected text lies within the utterance at its place)."""
+        self.step += 1
+        start = len(self.heard())
+        for key in keys:
+            if key.startswith("type:"):
+                subprocess.run(["xdotool", "type", "--delay", "60", key[5:]], check=True)
+            elif key.startswith("down:"):
+                subprocess.run(["xdotool", "keydown", key[5:]], check=True)
+            else:
+                subprocess.run(["xdotool", "key", key], check=True)
+        def in_order(spoken):
+            return len(spoken) >= len(expected) and all(
+                want in text for want, text in zip(expected, spoken))
+
+        try:
+            said = self.wait(start, in_order, f"first {list(expected)}")
+        except Failure as failure:
+            raise Failure(f"{self.step}. {label}: {failure}") from None
+        self.lines.append(f"{self.step}. {label}")
+        for _, text in said:
+            self.lines.append("   " + ("(key) " if is_echo(text) else "") + text.replace("\n", " | "))
+        spoken = [(t, text) for t, text in said if not is_echo(text)]
+        if page_change:
+            first = spoken[0][0]
+            before = [text for t, text in said if t <= first][:-1]
+            seconds = sum(speech_seconds(text) for text in before)
+            echo_time = said[0][0] if is_echo(said[0][1]) else first
+            self.timings.append((label, seconds, first - echo_time))
+            self.lines.append(f"   -> first words {seconds:.1f} s of speech after the key "
+                              f"(logged {first - echo_time:.3f} s after the key echo)")
+        return [text for _, text in spoken]
+
+    def save(self):
+        with open(self.transcript, "w", encoding="utf-8") as out:
+            out.write("\n".join(self.lines) + "\n")
+            out.write("\nSeconds of speech from each page-change key to the first words of the "
+                      f"new page ({WORDS_PER_MINUTE} words a minute):\n")
+            for label, seconds, logged in self.timings:
+                out.write(f"   {seconds:4.1f} s  (+{logged:.3f} s Orca)  {label}\n")
+
+
+def page(road, label, keys, heading, control):
+    road.act(label, keys, [heading, *control], page_change=True)
+
+
+def result(road, label, keys):
+    spoken = road.act(label, keys, [f"{NUMBER_TEXT}\n{LETTER_TEXT}"], page_change=True)
+    said = sum(text.count("Numeric Representation") for text in spoken)
+    if said != 1:
+        raise Failure(f"{label}: the rating was said {said} times: {spoken}")
+
+
+def drive(r):
+    r.wait(0, lambda spoken: "Next push button." in spoken, "the focus on Next")
+    page(r, "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window",
+         ["Return"], "Quality Value.", [QUALITY_HINT, "Keldmark's Rating Calculator dialog"])
+    r.act("Tab", ["Tab"], ["Back push button."])
+    r.act("Tab", ["Tab"], ["Cancel push button."])
+    r.act("Tab", ["Tab"], ["Enter the unit's Average Quality Rating here. combo box.", QUALITY_HINT])
+    r.act("Alt+Down opens the list", ["alt+Down"], ["List with 4 items.", "Green."])
+    r.act("Down", ["Down"], ["Regular."])
+    r.act("Enter closes the list", ["Return"], ["combo box.", "Regular."])
+    page(r, "Enter: the Command page", ["Return"], "Command Value.",
+         ["Enter the Command Value here. 0 spin button.", "0 to 32000."])
+    r.act("1 2 typed", ["type:12"])
+    page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value.",
+         ["Successfully Completed 0 spin button.", "0 to 32000."])
+    r.act("1 0 typed", ["type:10"])
+    r.act("Tab", ["Tab"], ["Failed Missions 0 spin button.", "0 to 32000."])
+    r.act("1 typed", ["type:1"])
+    r.act("Tab", ["Tab"], ["Breaches of Contract 0 spin button.", "0 to 32000."])
+    r.act("1 typed: a breach", ["type:1"])
+    page(r, "Enter: the Transportation page", ["Return"], "Transportation Value.",
+         ["Unit owns any JumpShips or WarShips check box not checked."])
+    r.act("Space: the unit owns JumpShips", ["space"], ["checked"])
+    r.act("Tab", ["Tab"], ["Percentage DropShip Capacity 0 spin button.", "0 to 100."])
+    r.act("8 0 typed", ["type:80"])
+    page(r, "Enter: the Technology page", ["Return"], "Technology Value.",
+         ["Unit's Technology Rating 0 spin button.", "0 to 100."])
+    r.act("4 0 typed", ["type:40"])
+    page(r, "Enter: the Support page", ["Return"], "Support Value.",
+         ["Command's Support Percentage 0 spin button.", "0 to 100."])
+    r.act("9 0 typed", ["type:90"])
+    result(r, "Enter: the rating", ["Return"])
+    page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value.",
+         ["Command's Support Percentage 90 spin button.", "0 to 100."])
+    result(r, "Enter: the rating again", ["Return"])
+
+    # The button bar is no window of its own: flat review from a button reaches the page's texts,
+    # and the title is the window's.
+    r.act("Tab", ["Tab"], ["Back push button."])
+    reviewed = []
+    for _ in range(4):
+        reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""])
+    for text in (NUMBER_TEXT, LETTER_TEXT):
+        if text not in reviewed:
+            raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
+    r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
+    r.act("Tab", ["Tab"], ["Finished push button."])
+    # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
+    # when the program ends is never freed.
+    r.act("Enter: Finished", ["down:Return"])
+
+
+def main():
+    road = Road(sys.argv[1], sys.argv[2])
+    try:
+        drive(road)
+    except Failure as failure:
+        road.lines.append(f"FAIL: {failure}")
+        print(f"FAIL: {failure}")
+        return 1
+    finally:
+        road.save()
+    print("\n".join(road.lines[-3:]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

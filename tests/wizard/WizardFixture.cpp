@@ -1,0 +1,94 @@
+#include "WizardFixture.h"
+
+#include "wizard/PageControl.h"
+#include "wizard/SpinEdit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+void WizardFixture::openWindow()
+{
+    m_form = new TForm1;
+    m_form->show();
+    // Without a window manager on X11 nobody else activates the window.
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+}
+
+void WizardFixture::closeWindow()
+{
+    delete m_form;
+    m_form = nullptr;
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+QWidget *WizardFixture::focused() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus : m_form;
+}
+
+int WizardFixture::pageOnShow() const
+{
+    const PageControl *pages = m_form->PageControl1;
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        if (pages->page(i) == pages->activePage())
+            return i;
+    }
+    return -1;
+}
+
+void WizardFixture::press(QKeyCombination key)
+{
+    QTest::keyClick(focused(), key.key(), key.keyboardModifiers());
+}
+
+void WizardFixture::press(const QString &keys)
+{
+    press(QKeySequence::fromString(keys)[0]);
+}
+
+void WizardFixture::type(const QString &text)
+{
+    QTest::keyClicks(focused(), text);
+}
+
+void WizardFixture::fill(SpinEdit *field, const QString &text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    if (text.isEmpty())
+        press(Qt::Key_Backspace);
+    else
+        type(text);
+}
+
+void WizardFixture::chooseQuality(int index)
+{
+    m_form->QualityCombo->setFocus(Qt::TabFocusReason);
+    while (m_form->QualityCombo->currentIndex() < index)
+        press(Qt::Key_Down);
+    while (m_form->QualityCombo->currentIndex() > index)
+        press(Qt::Key_Up);
+}
+
+void WizardFixture::goToPage(int page, bool acceptable)
+{
+    for (;;) {
+        if (pageOnShow() == page && !acceptable)
+            break;
+        if (pageOnShow() == 1 && m_form->QualityCombo->currentIndex() < 0)
+            chooseQuality(0);
+        if (pageOnShow() == 2 && m_form->CommandSpinEdit->value() <= 0)
+            fill(m_form->CommandSpinEdit, u"1"_s);
+        if (pageOnShow() == page)
+            break;
+        m_form->Button2->click();
+    }
+    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(page));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "wizard/MainForm.h"
+
+#include <QKeyCombination>
+#include <QString>
+
+class SpinEdit;
+
+// A fresh window per test, and the ways a user drives it: keys to the control that has the focus,
+// text typed over a field's whole text, a quality chosen with the arrow keys.
+class WizardFixture
+{
+protected:
+    // For init() and cleanup(); closing checks that no top-level window is left over.
+    void openWindow();
+    void closeWindow();
+
+    // Stops the test run when the window has no control of that name and kind.
+    template<typename T = QWidget> T *control(const QString &name) const
+    {
+        T *found = m_form->findChild<T *>(name);
+        if (!found)
+            qFatal("no control %s of the expected kind", qPrintable(name));
+        return found;
+    }
+    // The control that has the focus, else the window.
+    QWidget *focused() const;
+    int pageOnShow() const;
+
+    void press(QKeyCombination key);
+    void press(const QString &keys);
+    void type(const QString &text);
+    // Replaces a visible field's text as a user does: focus it, select everything, type.
+    void fill(SpinEdit *field, const QString &text);
+    void chooseQuality(int index);
+    // Walks forward from the page on show with the least input each page accepts, and gives that
+    // input on the last page too when it is to be acceptable.
+    void goToPage(int page, bool acceptable = true);
+
+    TForm1 *m_form = nullptr;
+};
