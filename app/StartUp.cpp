@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/ErrorBox.h"
 #include "app/NoDisplayGuard.h"
+#include "app/PlatformChoice.h"
 
 #include <QIcon>
 #include <QImageReader>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -41,15 +43,22 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
 {
     // Qt takes options of its own from the command line (-style, -stylesheet, -platform, -display,
     // -reverse and more) that restyle the window, read files or abort. The program takes no
-    // arguments, so Qt is shown the program's name alone. It must outlive the application object.
-    int qtArgc = std::min(argc, 1);
+    // arguments, so Qt is shown the program's name alone, and the platform chosen here. Both must
+    // outlive the application object.
+    static char platformOption[] = "-platform";
+    QByteArray platform = preferredPlatform();
+    std::vector<char *> qtArgv(argv, argv + std::min(argc, 1));
+    if (!qtArgv.empty() && !platform.isEmpty())
+        qtArgv.insert(qtArgv.end(), {platformOption, platform.data()});
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArgv.size()) - 1;
     std::unique_ptr<Application> application;
     std::unique_ptr<QWidget> mainWindow;
     QString error;
     try {
         {
             const NoDisplayGuard noDisplay;
-            application = std::make_unique<Application>(qtArgc, argv);
+            application = std::make_unique<Application>(qtArgc, qtArgv.data());
         }
         initialise();
         QApplication::setApplicationDisplayName(applicationTitle());

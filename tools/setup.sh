@@ -10,6 +10,7 @@ packages=(
     fonts-liberation2
     xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
     openbox qt6-gtk-platformtheme
+    weston mutter qt6-wayland libxcb1-dev
     dbus at-spi2-core python3-pyatspi orca
     binutils-mingw-w64-x86-64
     desktop-file-utils appstream lintian librsvg2-bin

@@ -1,8 +1,10 @@
 #include "wizard/WindowKeys.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,20 @@ WindowKeys::WindowKeys(QWidget *window, QPushButton *defaultButton, QPushButton 
 bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The open list closes on the shortcut check that comes before the key press. Where the
+    // keyboard is on the list's own window, the press then goes there; some Wayland compositors
+    // keep it on the main window, where the press would act a second time.
+    if (type == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+        m_keyOfOpenList = static_cast<QKeyEvent *>(event)->key();
+        return false;
+    }
+    if (type == QEvent::KeyPress && m_keyOfOpenList && qobject_cast<QWidget *>(watched)) {
+        const int keyOfOpenList = std::exchange(m_keyOfOpenList, 0);
+        auto *widget = static_cast<QWidget *>(watched);
+        if (keyOfOpenList == static_cast<QKeyEvent *>(event)->key()
+            && (widget == m_window || m_window->isAncestorOf(widget)))
+            return true;
+    }
     if (type != QEvent::KeyPress && type != QEvent::Shortcut)
         return false;
     // The open list of a drop-down is a window of its own, so Enter and Escape there only close it.

@@ -24,4 +24,6 @@ private:
     QWidget *m_window;
     QPushButton *m_defaultButton;
     QPushButton *m_cancelButton;
+    // The key whose shortcut check came while a list was open, until its press arrives.
+    int m_keyOfOpenList = 0;
 };

@@ -8,6 +8,7 @@ reads the result texts back, and waits for each step's state instead of sleeping
     screen_reader_road.py ready WINDOW_ID
         waits until the window is ready for keys: the focus is on Next
     screen_reader_road.py road WINDOW_ID PRINTOUT GRAB_WINDOW PICTURE
+    screen_reader_road.py road - PRINTOUT    keys only (see KEYBOARD_ONLY)
 
 The road is Regular; command 12; 10 successes, 1 failure, 1 breach; DropShips 80 % with JumpShips;
 technology 40 %; support 90 %. By the rating rules that is 10 + 12 + 15 + 25 + 5 + 15 = 82, a C.
@@ -23,6 +24,10 @@ TITLE = "Keldmark's Rating Calculator"
 QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
 NUMBER_TEXT = "Numeric Representation: 82"
 LETTER_TEXT = "Keldmark's Rating: C"
+# In place of the window: the X window is not the program's (a Wayland compositor's, say), and
+# the keys alone drive the road: the list opens with Alt+Down, Escape there only closes it, the
+# rating is computed with the keypad's Enter and Escape ends it.
+KEYBOARD_ONLY = "-"
 STATE_TIMEOUT = 30  # seconds: generous, so that a loaded machine only slows the test down
 
 
@@ -159,6 +164,15 @@ class Road:
     def key(self, name):
         subprocess.run(["xdotool", "key", name], check=True)
 
+    def key_held_until(self, name, probe, what):
+        """Holds the key down until probe holds. A Wayland popup takes the keyboard only with the
+        serial of the latest input event, which is the press only while the key is still down."""
+        subprocess.run(["xdotool", "keydown", name], check=True)
+        try:
+            return self.wait_for(probe, what)
+        finally:
+            subprocess.run(["xdotool", "keyup", name], check=True)
+
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", self.window_id, str(x), str(y),
                         "click", "1"], check=True)
@@ -228,9 +242,25 @@ def drive(road, grab_window, picture):
     r.wait_focus(pyatspi.ROLE_DIALOG, TITLE, "the focus on the window (Next is disabled)")
     r.step("Enter presses Next", "Quality Value")
 
-    r.click(264, 242)
-    r.wait_for(lambda: (lambda f: f is not None and f.getRole() in (
-        pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM))(r.focused()), "the open list")
+    def list_open():
+        f = r.focused()
+        return f is not None and f.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_ITEM)
+
+    if r.window_id == KEYBOARD_ONLY:
+        # Back, Cancel (Next is disabled), the list. Escape on the open list only closes it: the
+        # window stays, on the same page.
+        for _ in range(3):
+            r.key("Tab")
+        r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the focus on the list")
+        r.key_held_until("alt+Down", list_open, "the open list")
+        r.key("Escape")
+        r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the list closed by Escape")
+        r.step("Alt+Down opens the quality list; Escape closes it", "Quality Value",
+               announced=False)
+        r.key_held_until("alt+Down", list_open, "the open list")
+    else:
+        r.click(264, 242)
+        r.wait_for(list_open, "the open list")
     item = r.current_item()
     while item != "Regular":
         r.key("Down")
@@ -239,7 +269,8 @@ def drive(road, grab_window, picture):
     r.key("Return")
     combo = r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the closed list")
     r.wait_for(lambda: r.text(combo) == "Regular", "the list to show Regular")
-    r.step("A click opens the quality list; Down to Regular; Enter", "Quality Value",
+    opened_by = "Alt+Down" if r.window_id == KEYBOARD_ONLY else "A click"
+    r.step(f"{opened_by} opens the quality list; Down to Regular; Enter", "Quality Value",
            announced=False)
     r.check(combo.name == QUALITY_LABEL, f'list named "{combo.name}"')
 
@@ -288,15 +319,21 @@ def drive(road, grab_window, picture):
     r.type_number(field, "90")
     r.step("Enter: the Support page; 9 0 typed", "Support Value")
 
-    r.key("Return")
-    page, _, buttons = r.step("Enter computes the rating", "Final Keldmark's Rating",
-                              announced=False)
+    # A real keypad Enter, where the keyboard alone drives the road.
+    r.key("KP_Enter" if r.window_id == KEYBOARD_ONLY else "Return")
+    page, _, buttons = r.step(
+        ("Keypad " if r.window_id == KEYBOARD_ONLY else "") + "Enter computes the rating",
+        "Final Keldmark's Rating", announced=False)
     labels = r.labels_on(page)
     r.say("   texts:     " + ", ".join(f'"{t}"' for t in labels))
     r.check(buttons == ["Back", "Finished", "Cancel"], f"button names {buttons}")
     r.check(NUMBER_TEXT in labels and LETTER_TEXT in labels, f"result texts {labels}")
     # The rating first, and once.
     r.check(r.last_heard == [f"{NUMBER_TEXT}\n{LETTER_TEXT}"], f"announced {r.last_heard}")
+    if r.window_id == KEYBOARD_ONLY:
+        r.key("Escape")
+        r.say(f"{r.step_number + 1}. Escape closes the window")
+        return
     subprocess.run([grab_window, r.window_id, picture], check=True)
 
     r.key("Return")
@@ -308,7 +345,7 @@ def main():
         road = Road(sys.argv[2], None)
         road.wait_focus(pyatspi.ROLE_PUSH_BUTTON, "Next", "the focus on Next")
         return 0
-    window_id, printout, grab_window, picture = sys.argv[2:6]
+    window_id, printout, grab_window, picture = (sys.argv[2:6] + [None, None])[:4]
     road = Road(window_id, printout)
     try:
         drive(road, grab_window, picture)

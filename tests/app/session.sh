@@ -4,6 +4,8 @@
 #   kill_at_exit PID           ends PID at exit, unless wait_for_exit has seen it end
 #   at_exit COMMAND            runs COMMAND (one string) at exit
 #   start_xvfb [SIZE]          a private X server; exports DISPLAY
+#   start_weston               a Wayland compositor in that X server; exports WAYLAND_DISPLAY
+#   start_mutter               GNOME's compositor, headless (in a D-Bus session); the same
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
@@ -107,6 +109,37 @@ start_xvfb() {
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Starts weston as a window filling the screen of start_xvfb, with no panel, and exports
+# WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland. X key and mouse events that xdotool sends to that
+# window (weston_window) reach the Wayland clients as real Wayland input. Ends weston at exit.
+start_weston() {
+    local size
+    size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
+    weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
+        --width="${size%x*}" --height="${size#*x}" --socket=wayland-krc >"$work/weston.log" 2>&1 &
+    kill_at_exit $!
+    show_on_failure+=("$work/weston.log")
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/wayland-krc" || fail "weston did not start"
+    weston_window=$(timeout 15 xdotool search --sync --onlyvisible --class '^Weston Compositor$') ||
+        fail "weston showed no window"
+    xdotool windowfocus --sync "$weston_window"
+    export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
+}
+
+# Starts mutter, GNOME's compositor, headless with one 1024 x 768 screen and no XWayland, and
+# exports WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland. Needs a D-Bus session and start_xvfb's
+# runtime folder. Ends mutter at exit.
+start_mutter() {
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no D-Bus session"
+    env -u DISPLAY mutter --headless --wayland --no-x11 --wayland-display=wayland-krc \
+        --virtual-monitor 1024x768 >"$work/mutter.log" 2>&1 &
+    kill_at_exit $!
+    show_on_failure+=("$work/mutter.log")
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/wayland-krc" || fail "mutter did not start"
+    export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
 }
 
 # Runs the calling script again inside a private D-Bus session, once: in_private_dbus_session "$0" "$@"

@@ -15,9 +15,11 @@ void WizardFixture::openWindow()
 {
     m_form = new TForm1;
     m_form->show();
-    // Without a window manager on X11 nobody else activates the window.
+    // Without a window manager on X11 nobody else activates the window. On Wayland only the
+    // compositor can, and Qt says it cannot wait for that; the wait is then for the window.
     m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QTRY_COMPARE(QApplication::activeWindow(), m_form);
 }
 
 void WizardFixture::closeWindow()

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Runs a command through Qt's xcb platform on an Xvfb server of its own, under one desktop setting.
 #   on-xvfb.sh DESKTOP COMMAND [ARGUMENT...]
-# DESKTOP: none; GNOME, XFCE or KDE (as XDG_CURRENT_DESKTOP); or gtk3 (Qt's GTK 3 platform theme).
+# DESKTOP: none; GNOME, XFCE or KDE (as XDG_CURRENT_DESKTOP); gtk3 (Qt's GTK 3 platform theme); or
+# weston: Qt's Wayland platform, under weston running in that X server; or mutter: the same under
+# GNOME's compositor, headless.
 set -euo pipefail
 desktop="$1"
-shift
 . "$(dirname "$0")/../app/session.sh"
+# mutter talks to the session bus.
+[ "$desktop" != mutter ] || in_private_dbus_session "$0" "$@"
+shift
 begin_session
 start_xvfb
 export QT_QPA_PLATFORM=xcb
@@ -16,6 +20,14 @@ case "$desktop" in
 none) ;;
 GNOME | XFCE | KDE) export XDG_CURRENT_DESKTOP="$desktop" ;;
 gtk3) export QT_QPA_PLATFORMTHEME=gtk3 ;;
+weston)
+    start_weston
+    unset DISPLAY
+    ;;
+mutter)
+    start_mutter
+    unset DISPLAY
+    ;;
 *)
     echo "unknown desktop setting $desktop"
     exit 2

@@ -836,6 +836,18 @@ void TestMainForm::keyRules_data()
     row("Ctrl+keypad Enter in a field", 2, "CommandSpinEdit", "Ctrl+Num+Enter", 2,
         "CommandSpinEdit");
     row("Shift+keypad Enter on a page", 3, "TabSheet4", "Shift+Num+Enter", 3, "TabSheet4");
+    row("Alt+keypad Enter on the closed list", 1, "QualityCombo", "Alt+Num+Enter", 1,
+        "QualityCombo");
+    // The keypad's Enter, as a keyboard sends it: with the keypad modifier.
+    row("field, keypad Enter", 5, "TechSpinEdit", "Num+Enter", 6, "SupportSpinEdit");
+    row("closed list, keypad Enter", 1, "QualityCombo", "Num+Enter", 2, "CommandSpinEdit");
+    row("check box, keypad Enter", 4, "JumpShipCheckBox", "Num+Enter", 5, "TechSpinEdit");
+    row("page, keypad Enter", 3, "TabSheet4", "Num+Enter", 4, "JumpShipCheckBox");
+    row("window, keypad Enter", 5, "window", "Num+Enter", 6, "window");
+    row("focused Back, keypad Enter", 3, "Button1", "Num+Enter", 2, "Button1");
+    row("focused Cancel, keypad Enter", 3, "Button3", "Num+Enter", -1, "");
+    row("command field at 0, keypad Enter", 2, "CommandSpinEdit", "Num+Enter", 2, "CommandSpinEdit",
+        disabled);
     // Access keys, from anywhere.
     row("check box, Alt+N", 4, "JumpShipCheckBox", "Alt+N", 5, "TechSpinEdit");
     row("failed field, Alt+N", 3, "FailedSpinEdit", "Alt+N", 4, "JumpShipCheckBox");
@@ -866,6 +878,27 @@ void TestMainForm::keyRules_data()
     row("focused Back, Escape", 3, "Button1", "Escape", -1, "");
     row("focused Next, Escape", 0, "Button2", "Escape", -1, "");
     row("command field at 0, Escape", 2, "CommandSpinEdit", "Escape", -1, "", disabled);
+    // Escape, too, counts only on its own.
+    row("Shift+Escape in a field", 2, "CommandSpinEdit", "Shift+Escape", 2, "CommandSpinEdit");
+    row("Ctrl+Escape on the closed list", 1, "QualityCombo", "Ctrl+Escape", 1, "QualityCombo");
+    row("Alt+Escape on the check box", 4, "JumpShipCheckBox", "Alt+Escape", 4, "JumpShipCheckBox");
+    row("Shift+Escape on a page", 3, "TabSheet4", "Shift+Escape", 3, "TabSheet4");
+    row("Ctrl+Escape on the window", 5, "window", "Ctrl+Escape", 5, "window");
+    row("Alt+Escape on focused Next", 3, "Button2", "Alt+Escape", 3, "Button2");
+    row("Shift+Escape on focused Cancel", 3, "Button3", "Shift+Escape", 3, "Button3");
+    // With the list open, Enter and Escape only close it, whichever window the keyboard is
+    // given: the list itself, or (as some Wayland compositors do) the main window. A level is
+    // chosen, so a leaked Enter would go on to the next page; Enter picks the chosen level again.
+    for (const char *keyboard : {"list", "main window"}) {
+        for (const char *keys : {"Return", "Num+Enter", "Escape"}) {
+            QTest::addRow("open list, %s, keyboard on the %s", keys, keyboard)
+                    << 1 << false
+                    << u"open list, keyboard on the %1"_s.arg(QLatin1StringView(keyboard))
+                    << QString::fromLatin1(keys) << 1 << u"QualityCombo"_s;
+        }
+    }
+    row("open list, Escape, no level chosen, keyboard on the main window", 1,
+        "open list, keyboard on the main window", "Escape", 1, "QualityCombo", disabled);
     // The container's next-page keys find no visible tab.
     const QList<std::pair<int, const char *>> ctrlTabFrom {
             {1, "QualityCombo"}, {2, "CommandSpinEdit"}, {4, "JumpShipCheckBox"},
@@ -888,7 +921,20 @@ void TestMainForm::keyRules()
     QFETCH(QString, newFocus);
 
     goToPage(page, !nextDisabled);
-    widget(focus)->setFocus(Qt::OtherFocusReason);
+    // The open list's rows send their keys through the window system, to the window named.
+    QWindow *keyboardWindow = nullptr;
+    if (focus.startsWith(u"open list"_s)) {
+        QComboBox *combo = m_form->QualityCombo;
+        combo->setFocus(Qt::OtherFocusReason);
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        keyboardWindow = focus.endsWith(u"main window"_s) ? m_form->windowHandle()
+                                                          : combo->view()->window()->windowHandle();
+        QVERIFY(keyboardWindow);
+    } else {
+        widget(focus)->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(focused(), widget(focus));
+    }
     // Set after the focus has moved: a field that loses the focus clamps its text.
     if (nextDisabled) {
         for (const auto &[onPage, field] :
@@ -902,7 +948,6 @@ void TestMainForm::keyRules()
         }
         QVERIFY(!m_form->Button2->isEnabled());
     }
-    QCOMPARE(focused(), widget(focus));
     const int levelBefore = m_form->QualityCombo->currentIndex();
     const bool jumpShipsBefore = m_form->JumpShipCheckBox->isChecked();
     QStringList textsBefore;
@@ -911,8 +956,12 @@ void TestMainForm::keyRules()
     QSignalSpy cancelled(m_form->Button3, &QPushButton::clicked);
 
     const QKeySequence sequence = QKeySequence::fromString(keys);
-    for (int i = 0; i < sequence.count(); ++i)
-        QTest::keyClick(focused(), sequence[i].key(), sequence[i].keyboardModifiers());
+    for (int i = 0; i < sequence.count(); ++i) {
+        if (keyboardWindow)
+            QTest::keyClick(keyboardWindow, sequence[i].key(), sequence[i].keyboardModifiers());
+        else
+            QTest::keyClick(focused(), sequence[i].key(), sequence[i].keyboardModifiers());
+    }
 
     if (newPage < 0) {
         QVERIFY(!m_form->isVisible());
@@ -923,9 +972,11 @@ void TestMainForm::keyRules()
     QCOMPARE(cancelled.size(), 0);
     QCOMPARE(pageIndex(), newPage);
     QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(newPage));
-    QCOMPARE(focused(), widget(newFocus));
+    // Keys through the window system may leave no window active here; the window's own focus
+    // is what counts.
+    QCOMPARE(keyboardWindow ? m_form->focusWidget() : focused(), widget(newFocus));
     // No key above may edit an input: no toggled check box, no chosen level, no line break.
-    QVERIFY(!m_form->QualityCombo->view()->isVisible());
+    QTRY_VERIFY(!m_form->QualityCombo->view()->isVisible());
     QCOMPARE(m_form->QualityCombo->currentIndex(), levelBefore);
     QCOMPARE(m_form->JumpShipCheckBox->isChecked(), jumpShipsBefore);
     QStringList textsAfter;
