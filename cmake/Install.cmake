@@ -1,5 +1,5 @@
 # Installs the program with its desktop entry, metainfo and icons, and packages it for Debian; for
-# Windows, makes a zip that runs as it is unpacked.
+# Windows, makes a zip that runs as it is unpacked, and an installer.
 include(GNUInstallDirs)
 
 set(krc_resources ${PROJECT_SOURCE_DIR}/resources)
@@ -78,6 +78,16 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME "${CPACK_PACKAGE_FILE_NAME}-win64")
     set(CPACK_GENERATOR ZIP)
+    # The installer, cpack -G NSIS, from a template of our own in cmake/nsis/: CPack's own asks for
+    # administrator rights.
+    set(CPACK_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/nsis)
+    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/nsis/CPackGenerator.cmake)
+    set(CPACK_NSIS_DISPLAY_NAME "${PROJECT_DESCRIPTION}")
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY KeldmarkRatingCalculator)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME keldmark-rating.exe)
+    set(CPACK_NSIS_MUI_ICON ${krc_resources}/keldmark.ico)
+    set(CPACK_NSIS_MUI_UNIICON ${krc_resources}/keldmark.ico)
+    set(CPACK_NSIS_KRC_COPYRIGHT "Copyright (C) 2026 the Keldmark Rating Project")
     include(CPack)
     return()
 endif()

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the unit insignia shown on every page: a shield with a star over a chevron.
 
-Writes insignia.bmp into the folder given (default: resources/), a 105 x 104 bitmap with a 256-colour palette. Its background is
-palette entry 0, red 4, green 4, blue 4; the window leaves pixels of that colour unpainted.
+Writes into the folder given (default: resources/) insignia.bmp, a 105 x 104 bitmap with a
+256-colour palette, and insignia@2x.bmp, the same drawing sampled at twice the resolution for
+screens with a device pixel ratio above 1. Their background is palette entry 0, red 4, green 4,
+blue 4; the window leaves pixels of that colour unpainted.
 """
 import math
 import pathlib
@@ -62,8 +64,9 @@ def palette():
     return colours
 
 
-def pixel(x, y):
-    px, py = x + 0.5, y + 0.5
+def pixel(x, y, scale=1):
+    """The palette entry of pixel (x, y) of the picture drawn at the given scale."""
+    px, py = (x + 0.5) / scale, (y + 0.5) / scale
     depth = edge_distance(px, py)
     if depth < 0:
         return 0
@@ -77,16 +80,18 @@ def pixel(x, y):
     return 1 + int(63 * (1.0 - py / HEIGHT))
 
 
-def write_bmp(path):
-    row_size = (WIDTH + 3) // 4 * 4
+def write_bmp(path, scale=1):
+    width, height = WIDTH * scale, HEIGHT * scale
+    row_size = (width + 3) // 4 * 4
     pixels = bytearray()
-    for y in reversed(range(HEIGHT)):                           # bottom-up rows
-        row = bytes(pixel(x, y) for x in range(WIDTH))
-        pixels += row + bytes(row_size - WIDTH)
+    for y in reversed(range(height)):                           # bottom-up rows
+        row = bytes(pixel(x, y, scale) for x in range(width))
+        pixels += row + bytes(row_size - width)
     colour_table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette())
     offset = 14 + 40 + len(colour_table)
     header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, HEIGHT, 1, 8, 0, len(pixels), 3780, 3780, 256, 0)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(pixels), 3780 * scale,
+                       3780 * scale, 256, 0)
     path.write_bytes(header + info + colour_table + bytes(pixels))
 
 
@@ -94,3 +99,4 @@ if __name__ == "__main__":
     folder = (pathlib.Path(sys.argv[1]) if len(sys.argv) > 1
               else pathlib.Path(__file__).resolve().parent.parent / "resources")
     write_bmp(folder / "insignia.bmp")
+    write_bmp(folder / "insignia@2x.bmp", scale=2)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the program and its tests for 64-bit Windows, runs the tests under Wine and makes the
-# zip. Qt for Windows is built once from Debian's own Qt source into a cache outside the tree.
+# Cross-builds the program and its tests for 64-bit Windows, runs the tests under Wine, makes the
+# zip and the installer, and tries both under Wine. Qt for Windows is built once from Debian's own
+# Qt source into a cache outside the tree.
 #   tools/windows.sh          everything
 #   tools/windows.sh qt       only make sure the cached Qt for Windows is there
 set -euo pipefail
@@ -17,7 +18,7 @@ install_packages --no-install-recommends -- \
     cmake ninja-build dpkg-dev \
     qt6-base-dev qt6-base-dev-tools libgtest-dev \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    wine wine64 icoutils \
+    wine wine64 icoutils nsis \
     xvfb xauth xdotool x11-utils x11-apps unzip
 
 # --- Qt for Windows, built once ----------------------------------------------------------------
@@ -133,12 +134,20 @@ xvfb-run -a ctest --preset windows
 zip=build-windows/keldmark-rating-$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)-win64.zip
 echo "== $zip: $(stat -c %s "$zip") bytes"
 unzip -l "$zip"
+(cd build-windows && cpack -G NSIS >/dev/null)
+setup=${zip%.zip}-setup.exe
+echo "== $setup: $(stat -c %s "$setup") bytes"
+tests/windows/check-pe-flags.sh "$zip"
 
 # --- One rating from the zip, in a fresh Wine prefix -------------------------------------------
 cmake --preset default >/dev/null
 cmake --build --preset default --target rating_verify grab_window
 tests/windows/e2e-wine.sh "$zip" build-windows/probe-plugins/generic/krcprobe.dll \
     build/tests/app/grab_window build-windows/e2e
+tests/windows/installer-wine.sh "$setup" build-windows/probe-plugins/generic/krcprobe.dll \
+    build-windows/installer
+tests/windows/high-dpi-wine.sh "$zip" build-windows/probe-plugins/generic/krcprobe.dll \
+    build/tests/app/grab_window build-windows/high-dpi
 
 # --- The support arithmetic under Wine against the host ----------------------------------------
 sample=${KRC_VERIFY_SAMPLE:-50000000}

@@ -1,7 +1,23 @@
 #pragma once
 
+#include <QLabel>
 #include <QPixmap>
 
-// The insignia picture, its background (the colour of its lower-left pixel) left unpainted so
-// that the page shows through.
-QPixmap transparentInsignia();
+// The picture control that shows the insignia, its background (the colour of its lower-left
+// pixel) left unpainted so that the page shows through. At a device pixel ratio of 1 it draws the
+// 256-colour picture; above it, the artwork drawn at twice the size, never an enlarged copy of
+// the small one.
+class Insignia final : public QLabel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Insignia)
+
+public:
+    explicit Insignia(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_sharp;
+};

@@ -128,11 +128,9 @@ void TForm1::buildPages()
 
     using enum LabelKind;
 
-    Image1 = new QLabel(TabSheet1);
+    Image1 = new Insignia(TabSheet1);
     Image1->setObjectName(u"Image1"_s);
     Image1->setGeometry(10, 15, 105, 104);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(transparentInsignia());
     Label1 = makeLabel(TabSheet1, u"Label1"_s, {145, 15, 232, 24},
                        u"Keldmark's Rating Calculator"_s, Heading);
     Label2 = makeLabel(

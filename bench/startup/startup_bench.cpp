@@ -2,10 +2,13 @@
 // one's window is mapped, closes it with an Escape key press, and reports start-to-window,
 // start-to-exit and peak memory as medians. Then checks that an idle window uses no processor time.
 //
-//   startup_bench [--runs N] [PROGRAM FLOOR_PROGRAM]
-// Without programs it measures the program and the floor of its own build tree.
+//   startup_bench [--runs N] [--target RATIO] [--display] [PROGRAM FLOOR_PROGRAM]
+// Without programs it measures the program and the floor of its own build tree. --display uses the
+// X server in DISPLAY instead of one of its own (the run under Wine starts Wine's on it first);
+// --target is the start-to-window ratio to the floor that the report holds the program to.
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -101,6 +104,17 @@ private:
     std::string m_display;
 };
 
+// A window that is being closed, or that Wine has not yet shown again, cannot take the focus; the
+// benchmark goes on and sends Escape again.
+int ignoreFocusErrors(Display *display, XErrorEvent *error)
+{
+    if (error->request_code == X_SetInputFocus)
+        return 0;
+    char text[256];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fail(std::string("X error: ") + text);
+}
+
 struct Run
 {
     double toWindow = 0;
@@ -114,6 +128,7 @@ class Bench
 public:
     explicit Bench(Display *display) : m_display(display)
     {
+        XSetErrorHandler(ignoreFocusErrors);
         XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
         XSync(m_display, False);
         m_escape = XKeysymToKeycode(m_display, XK_Escape);
@@ -167,7 +182,7 @@ public:
     }
 
     // Waits on a process descriptor for the exit, resending Escape should the window have missed
-    // it.
+    // it: under Wine the first one comes before Wine has made the window the active one.
     Run finish(pid_t pid, Window window)
     {
         Run run;
@@ -178,7 +193,7 @@ public:
         pollfd exited {pidfd, POLLIN, 0};
         for (run.escapes = 1; run.escapes <= 5; ++run.escapes) {
             pressEscape(window);
-            if (poll(&exited, 1, 2000) == 1)
+            if (poll(&exited, 1, 500) == 1)
                 break;
         }
         const auto ended = Clock::now();
@@ -296,29 +311,40 @@ Summary summarise(const std::vector<Run> &runs)
 int main(int argc, char *argv[])
 {
     int runs = 15;
+    double target = 1.15;
+    bool ownServer = true;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--target") == 0 && i + 1 < argc)
+            target = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--display") == 0)
+            ownServer = false;
         else
             programs.emplace_back(argv[i]);
     }
     if (programs.empty())
         programs = {KRC_PROGRAM, KRC_FLOOR_PROGRAM};
-    if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: startup_bench [--runs N] [PROGRAM FLOOR_PROGRAM]\n");
+    if (programs.size() != 2 || target <= 0) {
+        std::fprintf(stderr,
+                     "usage: startup_bench [--runs N] [--target RATIO] [--display] "
+                     "[PROGRAM FLOOR_PROGRAM]\n");
         return 2;
     }
 
-    Xvfb server;
-    setenv("DISPLAY", server.display().c_str(), 1);
+    std::optional<Xvfb> server;
+    if (ownServer) {
+        server.emplace();
+        setenv("DISPLAY", server->display().c_str(), 1);
+    }
     unsetenv("QT_QPA_PLATFORM");
     unsetenv("WAYLAND_DISPLAY");
     char runtimeDir[] = "/tmp/startup-bench-XXXXXX";
     if (!mkdtemp(runtimeDir))
         fail("mkdtemp");
     setenv("XDG_RUNTIME_DIR", runtimeDir, 1);
-    Display *display = XOpenDisplay(server.display().c_str());
+    Display *display = XOpenDisplay(std::getenv("DISPLAY"));
     if (!display)
         fail("cannot open the display");
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -351,9 +377,15 @@ int main(int argc, char *argv[])
     std::printf("%-22s %22.2f %16.2f %14.2f\n", "program / floor",
                 program.toWindow / floor.toWindow, program.toExit / floor.toExit,
                 program.peakMiB / floor.peakMiB);
-    std::printf("target: start-to-window and peak memory within 1.15 x floor: %s, %s\n",
-                program.toWindow <= 1.15 * floor.toWindow ? "met" : "MISSED",
-                program.peakMiB <= 1.15 * floor.peakMiB ? "met" : "MISSED");
+    // Each round's program run against the floor run next to it, so that drift between rounds
+    // cancels.
+    std::vector<double> paired;
+    for (int i = 0; i < runs; ++i)
+        paired.push_back(programRuns[i].toWindow / floorRuns[i].toWindow);
+    std::printf("median of the %d paired start-to-window ratios: %.2f\n", runs, median(paired));
+    std::printf("target: start-to-window and peak memory within %.2f x floor: %s, %s\n", target,
+                program.toWindow <= target * floor.toWindow ? "met" : "MISSED",
+                program.peakMiB <= target * floor.peakMiB ? "met" : "MISSED");
     if (program.retries + floor.retries > 0)
         std::printf("Escape had to be resent %d times\n", program.retries + floor.retries);
 

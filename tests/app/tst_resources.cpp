@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -18,6 +19,7 @@ namespace {
 constexpr quint16 rtIcon = 3;
 constexpr quint16 rtGroupIcon = 14;
 constexpr quint16 rtVersion = 16;
+constexpr quint16 rtManifest = 24;
 constexpr quint16 englishUnitedStates = 1033;
 
 // Reads little-endian fields and UTF-16 strings from a byte block, failing softly past its end.
@@ -289,6 +291,7 @@ private slots:
     void fixedVersionPart();
     void stringTableKeysValuesAndOrder();
     void translation();
+    void perMonitorDpiAwareManifest();
 
 #ifdef PROGRAM_FILE
     void windowsGuiProgram();
@@ -446,6 +449,20 @@ void TestResources::translation()
     QCOMPARE(translation.value.size(), 4);
     QCOMPARE(field<quint16>(translation.value, 0), 0x1009);
     QCOMPARE(field<quint16>(translation.value, 2), 0x04E4);
+}
+
+void TestResources::perMonitorDpiAwareManifest()
+{
+    // Without it, Windows would stretch the window as a bitmap on a screen above 96 dots per inch.
+    QCOMPARE(findAll(m_resources, u"#%1"_s.arg(rtManifest)).size(), 1);
+    const Resource *manifest = find(m_resources, u"#%1"_s.arg(rtManifest), u"#1"_s);
+    QVERIFY(manifest);
+    const QString text = QString::fromUtf8(manifest->data);
+    QVERIFY2(text.contains(QRegularExpression(u"<dpiAware [^>]*>\\s*true/pm\\s*</dpiAware>"_s)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(
+                     u"<dpiAwareness [^>]*>\\s*PerMonitorV2\\b[^<]*</dpiAwareness>"_s)),
+             qPrintable(text));
 }
 
 #ifdef PROGRAM_FILE

@@ -3,15 +3,28 @@
 // for Qt. While the program runs, the file named by KRC_PROBE_OUTPUT holds one line for each
 // visible accessible object of each window, "Role: name", rewritten whenever that changes.
 // Loaded with QT_QPA_GENERIC_PLUGINS=krcprobe and its folder on QT_PLUGIN_PATH.
+//
+// The file named by KRC_PROBE_LAYOUT, if any, tells the high-DPI check where things are, in Qt's
+// device-independent pixels: "screen" (its area and its device pixel ratio), "window"
+// (the main window's frame), "box" and "list" (a drop-down list and its open popup), "labels"
+// (how many labels were measured) and "clipped" for each label whose text does not fit its box,
+// on any page, shown or not.
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QObject>
+#include <QtCore/QRect>
 #include <QtCore/QSaveFile>
+#include <QtCore/QTextStream>
 #include <QtCore/QTimer>
 #include <QtGui/QAccessible>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGenericPlugin>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPaintDevice>
+#include <QtGui/QScreen>
 #include <QtGui/QWindow>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,10 +42,79 @@ void describe(QAccessibleInterface *object, QString &out)
         describe(object->child(i), out);
 }
 
+QString rectangle(const QRect &r)
+{
+    return u"%1 %2 %3 %4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The widgets are reached through their properties, so that the probe needs no Qt Widgets.
+void measureLabels(const QObject *window, QTextStream &out)
+{
+    int measured = 0;
+    for (const QObject *object : window->findChildren<QObject *>()) {
+        if (!object->inherits("QLabel"))
+            continue;
+        const QString text = object->property("text").toString();
+        if (text.isEmpty())
+            continue;
+        const QSize size = object->property("size").toSize();
+        const int flags = object->property("alignment").toInt()
+                | (object->property("wordWrap").toBool() ? Qt::TextWordWrap : Qt::TextSingleLine);
+        const auto *device = dynamic_cast<const QPaintDevice *>(object);
+        const QFont font = object->property("font").value<QFont>();
+        const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), size), flags, text);
+        ++measured;
+        if (needed.width() > size.width() || needed.height() > size.height() || needed.left() < 0
+            || needed.top() < 0) {
+            out << "clipped " << object->objectName() << ": needs " << needed.width() << " x "
+                << needed.height() << " in " << size.width() << " x " << size.height() << '\n';
+        }
+    }
+    out << "labels " << measured << '\n';
+}
+
+QString layout()
+{
+    QString text;
+    QTextStream out(&text);
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible())
+            continue;
+        QAccessibleInterface *root = window->accessibleRoot();
+        QObject *widget = root ? root->object() : nullptr;
+        if (!widget)
+            continue;
+        if (widget->inherits("QComboBoxPrivateContainer")) {
+            out << "list " << rectangle(window->geometry()) << '\n';
+            continue;
+        }
+        if (window->transientParent())
+            continue;
+        out << "screen " << rectangle(window->screen()->geometry()) << " ratio "
+            << window->devicePixelRatio() << '\n';
+        out << "window " << rectangle(window->frameGeometry()) << '\n';
+        for (QObject *box : widget->findChildren<QObject *>()) {
+            QAccessibleInterface *boxInterface = QAccessible::queryAccessibleInterface(box);
+            if (box->inherits("QComboBox") && boxInterface && !boxInterface->state().invisible)
+                out << "box " << rectangle(boxInterface->rect()) << '\n';
+        }
+        measureLabels(widget, out);
+    }
+    return text;
+}
+
+bool save(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit();
+}
+
 class AccessibilityProbe : public QObject
 {
 public:
-    explicit AccessibilityProbe(const QString &path) : m_path(path)
+    AccessibilityProbe(const QString &path, const QString &layoutPath)
+        : m_path(path), m_layoutPath(layoutPath)
     {
         connect(&m_timer, &QTimer::timeout, this, &AccessibilityProbe::look);
         m_timer.start(100);
@@ -46,15 +128,19 @@ private:
             if (window->isVisible())
                 describe(window->accessibleRoot(), now);
         }
-        if (now == m_last)
-            return;
-        QSaveFile file(m_path);
-        if (file.open(QIODevice::WriteOnly) && file.write(now.toUtf8()) >= 0 && file.commit())
+        if (now != m_last && save(m_path, now))
             m_last = now;
+        if (m_layoutPath.isEmpty())
+            return;
+        const QString where = layout();
+        if (where != m_lastLayout && save(m_layoutPath, where))
+            m_lastLayout = where;
     }
 
     QString m_path;
     QString m_last;
+    QString m_layoutPath;
+    QString m_lastLayout;
     QTimer m_timer;
 };
 
@@ -71,7 +157,7 @@ public:
         const QString path = qEnvironmentVariable("KRC_PROBE_OUTPUT");
         if (key.compare(QLatin1String("krcprobe"), Qt::CaseInsensitive) != 0 || path.isEmpty())
             return nullptr;
-        return new AccessibilityProbe(path);
+        return new AccessibilityProbe(path, qEnvironmentVariable("KRC_PROBE_LAYOUT"));
     }
 };
 

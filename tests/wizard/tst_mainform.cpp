@@ -482,17 +482,36 @@ void TestMainForm::textsFit()
 
 void TestMainForm::insignia()
 {
-    const QImage source(u":/insignia.bmp"_s);
-    QCOMPARE(source.size(), QSize(105, 104));
-    QCOMPARE(source.format(), QImage::Format_Indexed8);
-    QCOMPARE(source.colorCount(), 256);
-    const QRgb background = source.pixel(0, source.height() - 1);
-    QCOMPARE(background, qRgb(4, 4, 4));
+    const QImage small(u":/insignia.bmp"_s);
+    const QImage large(u":/insignia@2x.bmp"_s);
+    QCOMPARE(small.size(), QSize(105, 104));
+    QCOMPARE(large.size(), QSize(210, 208));
+    for (const QImage &image : {small, large}) {
+        QCOMPARE(image.format(), QImage::Format_Indexed8);
+        QCOMPARE(image.colorCount(), 256);
+        QCOMPARE(image.pixel(0, image.height() - 1), qRgb(4, 4, 4));
+    }
+    // The large artwork is drawn at its own resolution: were it the small one doubled, the
+    // comparison below could not tell a pixel-doubled picture from a sharp one.
+    int differing = 0;
+    for (int y = 0; y < large.height(); ++y) {
+        for (int x = 0; x < large.width(); ++x)
+            differing += large.pixel(x, y) != small.pixel(x / 2, y / 2);
+    }
+    QVERIFY2(differing > 1000, qPrintable(QString::number(differing)));
 
     QCOMPARE(m_form->Image1->pixmap().size(), QSize(105, 104));
-    // Background pixels show the page through; the rest show the picture.
+    // Background pixels show the page through; the rest show the picture of the screen's scale.
     const QImage shown = m_form->grab().toImage();
-    const QPoint origin = m_form->Image1->mapTo(m_form, QPoint(0, 0));
+    const qreal ratio = shown.devicePixelRatio();
+    // The run at scale 2 proves nothing should the scale not reach the program (under Wine, say).
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    if (ratio != 1 && ratio != 2)
+        QSKIP("only the scales 1 and 2 map the picture's pixels one to one");
+    const QImage &source = ratio == 1 ? small : large;
+    const QRgb background = source.pixel(0, source.height() - 1);
+    const QPoint origin = m_form->Image1->mapTo(m_form, QPoint(0, 0)) * ratio;
     const QRgb face = m_form->palette().color(QPalette::Button).rgb();
     int painted = 0;
     for (int y = 0; y < source.height(); ++y) {
@@ -506,7 +525,7 @@ void TestMainForm::insignia()
             }
         }
     }
-    QVERIFY(painted > 2000);
+    QVERIFY(painted > 2000 * ratio * ratio);
 }
 
 void TestMainForm::pictureAndNoticeFollowThePage()

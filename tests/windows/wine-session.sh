@@ -1,0 +1,125 @@
+# Sourced by the scripts that run the Windows program under Wine as a user would: a new Wine prefix
+# on a private Xvfb server, the program started and its window waited for, what the window tells a
+# screen reader read through the probe plugin (krcprobe.dll), real X key events, and the exit.
+#   start_wine_session PROBE_PLUGIN|"" [SCREEN_SIZE]; then set $program, the program's Windows path.
+. "$(dirname "${BASH_SOURCE[0]}")/../app/session.sh"
+title="Keldmark's Rating Calculator"
+
+seconds() { echo "$EPOCHREALTIME"; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
+
+start_wine_session() {
+    local probe=$1
+    begin_session
+    start_xvfb "${2:-1024x768}"
+    # Nothing from the build may help the program find its DLLs and plugins. Wine hands Qt's
+    # variables to Windows programs only under a WINE prefix.
+    local name
+    while IFS='=' read -r name _; do
+        unset "$name"
+    done < <(env | grep -E '^(WINE)?QT_[A-Za-z0-9_]*=')
+    unset WINEPATH
+    # No Mono and no Gecko, which would ask to be installed; no menu builder, which would copy
+    # Start-menu shortcuts into the host's desktop menus.
+    export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    at_exit "wineserver -k"
+
+    # The time each window is mapped, from the X server's own notices: xdotool's --sync looks
+    # only every half second, and a faster poll would slow the start it measures.
+    stdbuf -oL xev -root -event substructure 2>/dev/null | while IFS= read -r line; do
+        case $line in
+        MapNotify*) mapped=$(seconds) ;;
+        *", window 0x"*)
+            if [ -n "${mapped:-}" ]; then
+                id=${line#*, window }
+                echo "$mapped ${id%%,*}"
+                mapped=""
+            fi
+            ;;
+        esac
+    done >"$work/maps.log" &
+    kill_at_exit $!
+
+    local start
+    start=$(seconds)
+    wine wineboot --init >"$work/wineboot.log" 2>&1
+    echo "new Wine prefix: $(elapsed "$start" "$(seconds)") s"
+    # The probe, outside the program's folder, is the one thing added to what is installed.
+    mkdir -p "$work/probe/generic"
+    if [ -n "$probe" ]; then cp "$probe" "$work/probe/generic/"; fi
+    probe_output="$work/probe.txt"
+    probe_layout="$work/layout.txt"
+    show_on_failure+=("$work/program.log")
+}
+
+# Starts the program and waits for its window; prints how long that took.
+start_program() {
+    local start
+    rm -f "$probe_output" "$probe_layout"
+    start=$(seconds)
+    WINEQT_PLUGIN_PATH="Z:$work/probe" WINEQT_QPA_GENERIC_PLUGINS=krcprobe \
+        KRC_PROBE_OUTPUT="Z:$probe_output" KRC_PROBE_LAYOUT="Z:$probe_layout" \
+        wine "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    wait_for_window "$title" 60 "$1"
+    local mapped
+    # Wine may give the window of a second start the same X id as the first one's.
+    mapped=$(awk -v w="$(printf '0x%x' "$window")" -v s="$start" '$2 == w && $1 >= s { print $1; exit }' \
+        "$work/maps.log")
+    [ -n "$mapped" ] || fail "the X server gave no map notice for window $window"
+    echo "start to window, $1: $(elapsed "$start" "$mapped") s"
+    xdotool windowfocus --sync "$window"
+}
+expect_running() {
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended $1"
+}
+# Waits until the window tells its accessibility every line given, "Role: name".
+shows() {
+    local tenths=100 line missing
+    while :; do
+        missing=""
+        for line in "$@"; do
+            grep -qxF -- "$line" "$probe_output" 2>/dev/null || { missing=$line; break; }
+        done
+        [ -z "$missing" ] && return 0
+        expect_running "while waiting for \"$missing\""
+        [ "$tenths" -gt 0 ] || fail "the window never showed \"$missing\"; it shows:"$'\n'"$(
+            cat "$probe_output" 2>/dev/null || echo "(nothing: the probe wrote no file)")"
+        sleep 0.1
+        tenths=$((tenths - 1))
+    done
+}
+key() {
+    xdotool key --delay 100 "$@"
+}
+# Escape must end the program within 10 s with exit status 0.
+escape_ends_it() {
+    key Escape
+    wait_for_exit "$app_pid" 10 "the program, after Escape $1,"
+    [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Escape $1"
+}
+
+# From the welcome page to the result page from the keyboard, with the first worked example:
+# "Regular"; command 12; 10 successes, 1 failed, 0 breaches; DropShip 80 with JumpShips;
+# technology 40; support 90.
+rate_first_example() {
+    shows "Client: $title"
+    key Return                          # welcome: Next
+    shows "Client: Quality Value"
+    key Tab Tab Tab Down Down           # past Back and Cancel to the quality list: "Regular"
+    key Return                          # Next; the command field takes the focus
+    shows "Client: Command Value"
+    key 1 2 Return
+    shows "Client: Combat Record Value"
+    key 1 0 Tab 1 Return                # successes, failures
+    shows "Client: Transportation Value"
+    key space Tab 8 0 Return            # JumpShips, DropShip capacity
+    shows "Client: Technology Value"
+    key 4 0 Return                      # technology
+    shows "Client: Support Value"
+    key 9 0 Return                      # support: Next computes the rating
+    shows "Client: Final Keldmark's Rating" "StaticText: Numeric Representation: 107" \
+          "StaticText: Keldmark's Rating: B"
+    echo "result page: Numeric Representation: 107, Keldmark's Rating: B"
+}
