@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it. Arguments go on to the program.
+# Installs what is missing, builds the program and starts it. Takes no arguments, as the program
+# takes none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,12 @@ tools/setup.sh
 xdpyinfo >/dev/null 2>&1 || no_display
 cmake --preset default >/dev/null
 cmake --build --preset default --target keldmark-rating
-exec build/app/keldmark-rating "$@"
+if [ -n "${XDG_RUNTIME_DIR:-}" ]; then
+    exec build/app/keldmark-rating
+fi
+# Without a desktop session (as root in a console or a container) nobody has made the runtime
+# folder, and Qt warns on every start. The program keeps nothing there: a private one for this run.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+build/app/keldmark-rating

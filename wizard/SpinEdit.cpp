@@ -1,6 +1,7 @@
 #include "wizard/SpinEdit.h"
 
 #include "wizard/Beep.h"
+#include "wizard/StepButton.h"
 #include "wizard/WholeNumber.h"
 
 #include <QAction>
@@ -11,20 +12,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPolygonF>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTimer>
-#include <qdrawutil.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr int firstRepeatDelayMs = 400;
-constexpr int repeatIntervalMs = 100;
 
 // Characters at or above the space are refused unless they make up a number; DEL comes with the
 // Delete key on some platforms and, like the codes below 32, is an editing key, not text.
@@ -59,128 +53,6 @@ QString firstLine(const QString &text)
 }
 
 } // namespace
-
-// The square step button inside the right end of the field. The diagonal from its lower-left to
-// its upper-right corner parts the up half (upper left) from the down half (lower right).
-class SpinEdit::StepButton final : public QWidget
-{
-    Q_DISABLE_COPY_MOVE(StepButton)
-
-public:
-    explicit StepButton(SpinEdit *field) : QWidget(field), m_field(field)
-    {
-        setObjectName(QStringLiteral("stepButton"));
-        setCursor(Qt::ArrowCursor);
-        m_repeatTimer->setObjectName(QStringLiteral("repeatTimer"));
-        m_repeatTimer->setSingleShot(true);
-        // A precise timer never fires early, so the 400 ms and 100 ms are lower bounds.
-        m_repeatTimer->setTimerType(Qt::PreciseTimer);
-        connect(m_repeatTimer, &QTimer::timeout, this, &StepButton::repeat);
-    }
-
-    // +1 for the up half, -1 for the down half, 0 outside the button. A pixel belongs to the up
-    // half when its centre lies above the diagonal.
-    int directionAt(QPointF position) const
-    {
-        const qreal side = width();
-        if (position.x() < 0 || position.y() < 0 || position.x() >= side || position.y() >= side)
-            return 0;
-        return std::floor(position.x()) + std::floor(position.y()) + 1 < side ? 1 : -1;
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const qreal side = width();
-        const QPalette &colours = palette();
-        painter.fillRect(rect(), colours.button());
-
-        if (m_heldDirection != 0) {
-            const QPolygonF upHalf {{0, 0}, {side, 0}, {0, side}};
-            const QPolygonF downHalf {{side, 0}, {side, side}, {0, side}};
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(colours.mid());
-            painter.drawPolygon(m_heldDirection > 0 ? upHalf : downHalf);
-        }
-        painter.setPen(colours.color(QPalette::Mid));
-        painter.drawLine(QPointF(0, side), QPointF(side, 0));
-
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colours.buttonText());
-        const qreal half = side / 6;
-        const QPointF up(side * 0.3, side * 0.3);
-        painter.drawPolygon(QPolygonF {{up.x() - half, up.y() + half / 2},
-                                       {up.x() + half, up.y() + half / 2},
-                                       {up.x(), up.y() - half / 2}});
-        const QPointF down(side * 0.7, side * 0.7);
-        painter.drawPolygon(QPolygonF {{down.x() - half, down.y() - half / 2},
-                                       {down.x() + half, down.y() - half / 2},
-                                       {down.x(), down.y() + half / 2}});
-
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        qDrawShadePanel(&painter, rect(), colours, m_heldDirection != 0, 1);
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton) {
-            event->ignore();
-            return;
-        }
-        const int direction = directionAt(event->position());
-        if (direction == 0)
-            return;
-        m_heldDirection = direction;
-        update();
-        m_repeatTimer->start(firstRepeatDelayMs);
-        m_field->stepButtonPressed(direction);
-    }
-
-    void mouseMoveEvent(QMouseEvent *event) override
-    {
-        if (m_heldDirection != 0 && directionAt(event->position()) != m_heldDirection)
-            release();
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton)
-            release();
-    }
-
-    void hideEvent(QHideEvent *) override { release(); }
-
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::EnabledChange && !isEnabled())
-            release();
-        QWidget::changeEvent(event);
-    }
-
-private:
-    void repeat()
-    {
-        m_field->step(m_heldDirection);
-        // The change the step fired may have ended the hold (the field disabled or hidden).
-        if (m_heldDirection != 0)
-            m_repeatTimer->start(repeatIntervalMs);
-    }
-
-    void release()
-    {
-        m_repeatTimer->stop();
-        if (m_heldDirection != 0) {
-            m_heldDirection = 0;
-            update();
-        }
-    }
-
-    SpinEdit *m_field;
-    QTimer *m_repeatTimer = new QTimer(this);
-    int m_heldDirection = 0;
-};
 
 SpinEdit::SpinEdit(QWidget *parent)
     : QLineEdit(QStringLiteral("0"), parent),

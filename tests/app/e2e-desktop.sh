@@ -52,6 +52,8 @@ wait_for_x_property() {
     return 1
 }
 
+grab() { "$grab_window" "$window" "$1" >/dev/null; }
+
 # The window's client area and frame in root coordinates: x y width height.
 client_geometry() {
     xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
@@ -82,7 +84,6 @@ options)
     # The reference: a plain start, grabbed until two grabs in a row agree.
     start_program
     xdotool windowfocus --sync "$window"
-    grab() { "$grab_window" "$window" "$1" >/dev/null; }
     stable_reference() {
         grab "$work/previous.png"
         grab "$out_dir/plain-start.png"
@@ -169,23 +170,20 @@ centre | centre-wm)
     echo "ok: $(placement) centred on ${screen_w}x${screen_h} at scale $scale"
     xdotool windowfocus --sync "$window"
 
-    # A window the user moved stays there through the repaint of a page change and a new activation.
-    xdotool windowmove --sync "$window" $((40 * scale)) $((30 * scale))
-    wait_until 10 eval '! centred' || fail "the window did not stay where it was moved: $(placement)"
+    # A window the user moved stays there through the repaint of a page change (tst_mainform
+    # covers a new activation, which shows nothing here to wait for). Without the timeout,
+    # xdotool would wait for ever for a move that is undone.
+    timeout 10 xdotool windowmove --sync "$window" $((40 * scale)) $((30 * scale)) &&
+        wait_until 10 eval '! centred' || fail "the window did not stay where it was moved: $(placement)"
     moved_to=$(placement)
-    "$grab_window" "$window" "$work/welcome.png" >/dev/null
+    looks() { grab "$work/now.png" && cmp -s "$work/now.png" "$1"; }
+    grab "$work/welcome.png"
     xdotool key Return
-    repainted() {
-        "$grab_window" "$window" "$work/quality.png" >/dev/null
-        ! cmp -s "$work/welcome.png" "$work/quality.png"
-    }
-    wait_until 10 repainted || fail "Next did not show the Quality page"
-    root=$(xwininfo -root | awk '/Window id/ {print $4}')
-    xdotool windowfocus --sync "$root" windowfocus --sync "$window"
+    wait_until 10 eval '! looks "$work/welcome.png"' || fail "Next did not show the Quality page"
     # A jump back from a window manager comes some time after the program asked for it.
     moved_back() { [ "$(placement)" != "$moved_to" ]; }
     if wait_until 1 moved_back; then
-        fail "the window moved from $moved_to to $(placement) after a repaint and an activation"
+        fail "the window moved from $moved_to to $(placement) after a repaint"
     fi
     echo "ok: moved to $moved_to, it stays there"
 
@@ -199,6 +197,7 @@ centre | centre-wm)
         read -r _ list_y _ _ < <(xwininfo -id "$list" | awk '/Absolute upper-left Y/ {print 0, $NF}')
         [ "$list_y" -ge $((client_y + 232 + 21 - 1)) ] ||
             fail "the list opens at y $list_y, over its box ($((client_y + 232)) to $((client_y + 252)))"
+        root=$(xwininfo -root | awk '/Window id/ {print $4}')
         "$grab_window" "$root" "$out_dir/quality-list-openbox.png"
         echo "saved $out_dir/quality-list-openbox.png"
         xdotool key Escape

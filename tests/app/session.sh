@@ -10,6 +10,8 @@
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
 #   wait_for_exit PID SECONDS WHAT        sets $exit_status
+#   in_private_dbus_session "$0" "$@"     runs the calling script again in a D-Bus session of its own
+#   start_accessibility_bus               the bus a screen reader listens on, in that session
 # Actions at exit run in the reverse order of their registration, so what started last ends first.
 
 session_exit_actions=()

@@ -231,6 +231,9 @@ private Q_SLOTS:
         QTest::newRow("minus zero") << u"-0"_s << 0.0 << 0.0;
         QTest::newRow("int32 max + 1") << u"2147483648"_s << 0.0 << 0.0;
         QTest::newRow("int32 min - 1") << u"-2147483649"_s << 0.0 << 0.0;
+        // The digits of 2^31 and one more: the reader must not stop counting at INT32_MIN.
+        QTest::newRow("digits of int32 min, then a zero") << u"-21474836480"_s << 0.0 << 0.0;
+        QTest::newRow("digits of int32 min, then more") << u"-2147483648123"_s << 0.0 << 0.0;
         QTest::newRow("eleven digits") << u"12345678901"_s << 0.0 << 0.0;
         QTest::newRow("empty") << QString() << 0.0 << 0.0;
         QTest::newRow("blanks only") << u"  "_s << 0.0 << 0.0;
@@ -693,6 +696,10 @@ private Q_SLOTS:
         QTest::newRow("lower edge, right of the diagonal") << 1 << -1 << u"49"_s;
         QTest::newRow("upper-right quarter, above") << -5 << 3 << u"51"_s;
         QTest::newRow("upper-right quarter, below") << -4 << 4 << u"49"_s;
+        // A pixel whose centre lies on the diagonal belongs to the down half.
+        QTest::newRow("lower-left corner, on the diagonal") << 0 << -1 << u"49"_s;
+        QTest::newRow("upper-right corner, on the diagonal") << -1 << 0 << u"49"_s;
+        QTest::newRow("upper-right quarter, on the diagonal") << -5 << 4 << u"49"_s;
     }
 
     void stepButtonHalves()

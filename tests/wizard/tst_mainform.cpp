@@ -45,6 +45,7 @@ private slots:
 
     void initialState();
     void windowFrame();
+    void movedWindowStaysPut();
     void layout_data();
     void layout();
     void fonts();
@@ -321,6 +322,23 @@ void TestMainForm::windowFrame()
     QCOMPARE(m_form->Panel1->frameShape(), QFrame::Panel);
     QCOMPARE(m_form->Panel1->frameShadow(), QFrame::Raised);
     QCOMPARE(m_form->Panel1->lineWidth(), 1);
+}
+
+// The centring happens once: a repaint or a new activation must not undo the user's move.
+void TestMainForm::movedWindowStaysPut()
+{
+    const QPoint moved = m_form->screen()->availableGeometry().topLeft() + QPoint(40, 30);
+    m_form->windowHandle()->setFramePosition(moved);
+    QTRY_COMPARE(m_form->frameGeometry().topLeft(), moved);
+
+    m_form->repaint();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QCOMPARE(m_form->frameGeometry().topLeft(), moved);
 }
 
 void TestMainForm::layout_data()
