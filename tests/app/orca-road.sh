@@ -37,6 +37,13 @@ wait_until 15 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ||
 # checkouts on the machine take turns.
 exec 9>"${TMPDIR:-/tmp}/keldmark-rating-orca-road.$(id -u).lock"
 flock -w 240 9 || fail "another road under Orca held the lock for 240 s"
+other_orca() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+# One that a road before this one ended may still be shutting down; a screen reader of the user's
+# own is never replaced.
+if other_orca && ! wait_until 30 eval '! other_orca'; then
+    echo "SKIP: another Orca of this user is running"
+    exit 77
+fi
 
 log="$out_dir/orca-debug.log"
 rm -f "$log"
@@ -48,7 +55,8 @@ orca.debug.debugFile.reconfigure(line_buffering=True)
 EOF
 orca --debug-file "$log" >"$work/orca.out" 2>&1 &
 orca_pid=$!
-kill_at_exit "$orca_pid"
+# Orca takes a moment to shut down; the next road must not find it, so it ends before the lock goes.
+at_exit "kill $orca_pid; wait_until 30 eval '! kill -0 $orca_pid'"
 show_on_failure+=("$work/orca.out")
 orca_is_on() {
     kill -0 "$orca_pid" 2>/dev/null || fail "Orca ended"
