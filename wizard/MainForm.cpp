@@ -3,6 +3,7 @@
 #include "rating/Rating.h"
 #include "wizard/Accessibility.h"
 #include "wizard/DropDownList.h"
+#include "wizard/FixedWindowState.h"
 #include "wizard/Insignia.h"
 #include "wizard/PageControl.h"
 #include "wizard/ScreenCentre.h"
@@ -93,6 +94,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     connectEvents();
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
+    new FixedWindowState(this);
     makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
 }

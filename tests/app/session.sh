@@ -117,7 +117,9 @@ start_xvfb() {
 start_weston() {
     local size
     size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
-    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
+    # No fades: a picture taken at once shows the screen as it stays.
+    printf '%s\n' '[core]' idle-time=0 '[shell]' panel-position=none startup-animation=none \
+        animation=none close-animation=none focus-animation=none >"$work/weston.ini"
     weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
         --width="${size%x*}" --height="${size#*x}" --socket=wayland-krc >"$work/weston.log" 2>&1 &
     kill_at_exit $!

@@ -26,6 +26,12 @@
 #include <cfloat>
 #include <optional>
 
+#ifdef KRC_WAYLAND
+#include <qpa/qplatformnativeinterface.h>
+
+#include <dlfcn.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 struct ResultTexts
@@ -46,6 +52,8 @@ private slots:
     void initialState();
     void windowFrame();
     void movedWindowStaysPut();
+    void windowStatesLeaveTheSize_data();
+    void windowStatesLeaveTheSize();
     void layout_data();
     void layout();
     void fonts();
@@ -339,6 +347,64 @@ void TestMainForm::movedWindowStaysPut()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     QCOMPARE(m_form->frameGeometry().topLeft(), moved);
+}
+
+namespace {
+
+// Until the compositor has answered every request sent so far and the window has taken in what
+// it answered; false if it ended the connection instead.
+bool compositorAnswered()
+{
+    QCoreApplication::processEvents();
+#ifdef KRC_WAYLAND
+    if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
+        return true;
+    void *display = QGuiApplication::platformNativeInterface()->nativeResourceForIntegration(
+            "wl_display");
+    void *library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    using RoundTrip = int (*)(void *display);
+    const auto roundTrip = library
+            ? reinterpret_cast<RoundTrip>(dlsym(library, "wl_display_roundtrip"))
+            : nullptr;
+    if (!display || !roundTrip)
+        qFatal("no Wayland display to wait on");
+    // The first brings the compositor's configure, which the window acknowledges as it applies
+    // it; the second brings the compositor's verdict on that.
+    for (int i = 0; i < 2; ++i) {
+        if (roundTrip(display) < 0)
+            return false;
+        QCoreApplication::processEvents();
+    }
+#endif
+    return true;
+}
+
+} // namespace
+
+void TestMainForm::windowStatesLeaveTheSize_data()
+{
+    QTest::addColumn<Qt::WindowStates>("asked");
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+    QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+// Qt's own title bar on Wayland offers maximise to any window, and asks for it as below.
+void TestMainForm::windowStatesLeaveTheSize()
+{
+    QFETCH(Qt::WindowStates, asked);
+    QWindow *window = m_form->windowHandle();
+    const QRect geometry = window->geometry();
+    // Its button toggles: the second click asks again.
+    for (int click = 1; click <= 2; ++click) {
+        window->setWindowStates(window->windowStates() ^ asked);
+        QVERIFY2(compositorAnswered(), "the compositor ended the connection");
+        QCOMPARE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
+                 Qt::WindowStates());
+        QCOMPARE(window->geometry(), geometry);
+        QCOMPARE(m_form->size(), QSize(465, 390));
+    }
+    QVERIFY(m_form->isVisible());
 }
 
 void TestMainForm::layout_data()
