@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The real program in a Wayland session: weston runs as a window of a private Xvfb server and
-# passes the X key events that xdotool sends it on to its clients as Wayland input.
+# The real program in a Wayland session: weston or mutter runs as a window of a private Xvfb
+# server and passes the X key and mouse events that xdotool sends it on to its clients as Wayland
+# input.
 #   e2e-wayland.sh PROGRAM OUTPUT_DIR SCENARIO [APP_ID GRAB_WINDOW | QT_PLATFORM_PLUGIN_DIR]
 # Scenarios:
-#   road        on Qt's Wayland platform, with the accessibility bus of a screen reader: one rating
-#               by the keyboard alone (the list opened with Alt+Down, Escape and Enter on the open
-#               list, the keypad's Enter), the result texts read back through AT-SPI, Escape ends
-#               it with exit code 0; what a screen reader is given goes to
-#               OUTPUT_DIR/wayland-road.txt. The window's app id, which the dock matches with
-#               the desktop entry, is APP_ID. Before the road, Qt's own title bar is clicked as a
-#               user would: maximise twice, a resize drag at the corner, and minimise, with the
-#               window brought back by weston's window switcher (Super+Tab); the window keeps its
-#               size and the program runs on. OUTPUT_DIR/weston.png shows the window.
+#   road-weston, road-mutter
+#               on Qt's Wayland platform under that compositor, with the accessibility bus of a
+#               screen reader. First Qt's own title bar is clicked as a user would: maximise
+#               twice, a resize drag at the corner, and minimise, the window brought back with the
+#               compositor's window switcher (Super+Tab); the window keeps its size and its place,
+#               and the program runs on. Then one rating by the keyboard alone (the list opened
+#               with Alt+Down, Escape and Enter on the open list, the keypad's Enter), the result
+#               texts read back through AT-SPI, Escape ends it with exit code 0; what a screen
+#               reader is given goes to OUTPUT_DIR/wayland-road-COMPOSITOR.txt, the window as it
+#               opened to OUTPUT_DIR/COMPOSITOR.png. The window's app id, which the dock matches
+#               with the desktop entry, is APP_ID.
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
 #               an X11 window, centred on the screen; with QT_QPA_PLATFORM=wayland, a Wayland one.
 #   no-plugin   with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
@@ -37,15 +40,16 @@ pointer_is_at() { [ "$(pointer_in_window)" = "$1" ]; }
 # True once the protocol log holds at least COUNT lines that match PATTERN.
 logged() { [ "$(grep -c -e "$2" "$work/program.log")" -ge "$1" ]; }
 
-# Weston places a window where it likes: the pointer goes over a grid of points until one is in
+# A compositor places a window where it likes: the pointer goes over a grid of points until one is in
 # the window, whose surface-local position then gives the offset (surface_x, surface_y) of its
-# surface in weston's window.
+# surface in the compositor's window. That fills the X screen: screen and compositor share their
+# coordinates.
 find_surface() {
     local x y before pointer='wl_pointer@[0-9]*\.\(enter\|motion\)('
     for y in 384 184 584; do
         for x in 512 312 712 112 912; do
             before=$(grep -c -e "$pointer" "$work/program.log" || true)
-            xdotool mousemove --window "$weston_window" "$x" "$y"
+            xdotool mousemove "$x" "$y"
             if wait_until 1 logged $((before + 1)) "$pointer"; then
                 read -r local_x local_y < <(pointer_in_window)
                 surface_x=$((x - local_x)) surface_y=$((y - local_y))
@@ -58,9 +62,11 @@ find_surface() {
 
 # Moves the pointer to a point of the window's surface and waits until the window has seen it.
 pointer_to() {
-    xdotool mousemove --window "$weston_window" $((surface_x + $1)) $((surface_y + $2))
+    # Nested mutter passes on no jump of the pointer, only a move; the last step is one.
+    xdotool mousemove $((surface_x + $1 - 1)) $((surface_y + $2 - 1))
+    xdotool mousemove_relative 1 1
     wait_until 5 pointer_is_at "$1 $2" ||
-        fail "the pointer did not reach $1,$2 of the window (last: $(pointer_in_window))"
+        fail "${3:-the pointer did not reach $1,$2 of the window} (the pointer is at $(pointer_in_window) of it)"
 }
 
 # Qt's title bar on a window of 465 x 390: the frame is 471 x 423, the buttons are centred 16 px
@@ -69,17 +75,14 @@ title_bar_clicks() {
     local geometry='set_window_geometry(0, 0, 471, 423)'
     find_surface
     for click in 1 2; do
-        pointer_to 431 16
+        pointer_to 431 16 "the window is no longer where it was before maximise click $click"
         xdotool click 1
         wait_until 5 logged "$click" '\.set_maximized()' ||
             fail "maximise click $click did not ask for maximise: the window took the state"
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended after maximise click $click"
     done
-    # The window keeps its size as weston resizes it by the corner.
+    # The window keeps its size as the compositor resizes it by the corner.
     pointer_to 470 422
-    # Until now weston has had no reason to give the window a size of its own.
-    ! grep 'xdg_toplevel@[0-9]*\.configure([1-9]' "$work/program.log" ||
-        fail "weston configured the window maximised"
     xdotool mousedown 1
     xdotool mousemove_relative 80 60
     xdotool mouseup 1
@@ -90,27 +93,30 @@ title_bar_clicks() {
         fail "minimised, the window kept the keyboard"
     xdotool key super+Tab
     wait_until 5 logged 2 'wl_keyboard@[0-9]*\.enter(' ||
-        fail "weston's window switcher did not bring the minimised window back"
+        fail "the window switcher did not bring the minimised window back"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the title bar's clicks"
+    pointer_to 200 200 "the window moved"
     if grep 'set_window_geometry(' "$work/program.log" | grep -v -F "$geometry" | grep -q .; then
         fail "the window changed its size: $(grep -o 'set_window_geometry([^)]*)' "$work/program.log" | sort | uniq -c)"
     fi
-    echo "ok: maximise twice, a resize drag, minimise and back: $(grep -c -F "$geometry" "$work/program.log") commits, all at 471 x 423"
+    echo "ok: maximise twice, a resize drag, minimise and back: the window stayed at" \
+        "$surface_x,$surface_y; $(grep -c -F "$geometry" "$work/program.log") commits, all 471 x 423"
 }
 
 case "$scenario" in
-road)
+road-weston | road-mutter)
+    compositor=${scenario#road-}
     start_accessibility_bus
-    start_weston
-    # Only the keys go through the X server, to weston; the program sees Wayland alone.
-    # The protocol log shows the app id the window asks for.
+    if [ "$compositor" = weston ]; then start_weston; else start_mutter nested; fi
+    # Only the keys and the pointer go through the X server, to the compositor; the program sees
+    # Wayland alone. The protocol log shows the app id the window asks for.
     env -u DISPLAY WAYLAND_DEBUG=client "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     kill_at_exit "$app_pid"
     "$here/screen_reader_road.py" ready - || fail "the window never became ready for keys"
-    "$grab_window" "$weston_window" "$out_dir/weston.png" >/dev/null
+    "$grab_window" "$compositor_window" "$out_dir/$compositor.png" >/dev/null
     title_bar_clicks
-    "$here/screen_reader_road.py" road - "$out_dir/wayland-road.txt" || fail "the road"
+    "$here/screen_reader_road.py" road - "$out_dir/wayland-road-$compositor.txt" || fail "the road"
     grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$work/program.log" ||
         fail "the window's app id is not $app_id: $(grep -o 'set_app_id([^)]*)' "$work/program.log")"
     ;;

@@ -5,7 +5,8 @@
 #   at_exit COMMAND            runs COMMAND (one string) at exit
 #   start_xvfb [SIZE]          a private X server; exports DISPLAY
 #   start_weston               a Wayland compositor in that X server; exports WAYLAND_DISPLAY
-#   start_mutter               GNOME's compositor, headless (in a D-Bus session); the same
+#   start_mutter [nested]      GNOME's compositor (in a D-Bus session), headless or in that X
+#                              server; the same
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
@@ -113,7 +114,7 @@ start_xvfb() {
 
 # Starts weston as a window filling the screen of start_xvfb, with no panel, and exports
 # WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland. X key and mouse events that xdotool sends to that
-# window (weston_window) reach the Wayland clients as real Wayland input. Ends weston at exit.
+# window (compositor_window) reach the Wayland clients as real Wayland input. Ends weston at exit.
 start_weston() {
     local size
     size=$(xdpyinfo | awk '/dimensions:/ {print $2}')
@@ -125,22 +126,38 @@ start_weston() {
     kill_at_exit $!
     show_on_failure+=("$work/weston.log")
     wait_until 15 test -S "$XDG_RUNTIME_DIR/wayland-krc" || fail "weston did not start"
-    weston_window=$(timeout 15 xdotool search --sync --onlyvisible --class '^Weston Compositor$') ||
+    compositor_window=$(timeout 15 xdotool search --sync --onlyvisible --class '^Weston Compositor$') ||
         fail "weston showed no window"
-    xdotool windowfocus --sync "$weston_window"
+    xdotool windowfocus --sync "$compositor_window"
     export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
 }
 
-# Starts mutter, GNOME's compositor, headless with one 1024 x 768 screen and no XWayland, and
-# exports WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland. Needs a D-Bus session and start_xvfb's
-# runtime folder. Ends mutter at exit.
+# Starts mutter, GNOME's compositor, with one 1024 x 768 screen and no XWayland, and exports
+# WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland: headless, or with "nested" as a window of
+# start_xvfb's server that takes X input as weston's does (compositor_window). Needs a D-Bus
+# session and start_xvfb's runtime folder. Ends mutter at exit.
 start_mutter() {
     [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no D-Bus session"
-    env -u DISPLAY mutter --headless --wayland --no-x11 --wayland-display=wayland-krc \
-        --virtual-monitor 1024x768 >"$work/mutter.log" 2>&1 &
+    if [ "${1:-}" = nested ]; then
+        # Xvfb has no graphics card: Mesa draws in software.
+        MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 LIBGL_ALWAYS_SOFTWARE=1 mutter --nested --wayland \
+            --no-x11 --wayland-display=wayland-krc >"$work/mutter.log" 2>&1 &
+    else
+        env -u DISPLAY mutter --headless --wayland --no-x11 --wayland-display=wayland-krc \
+            --virtual-monitor 1024x768 >"$work/mutter.log" 2>&1 &
+    fi
     kill_at_exit $!
     show_on_failure+=("$work/mutter.log")
     wait_until 15 test -S "$XDG_RUNTIME_DIR/wayland-krc" || fail "mutter did not start"
+    if [ "${1:-}" = nested ]; then
+        # xdotool's search passes over mutter's window, which has no class.
+        mutter_shown() {
+            compositor_window=$(xwininfo -root -tree | awk '$2 == "\"mutter\":" {print $1; exit}')
+            [ -n "$compositor_window" ]
+        }
+        wait_until 15 mutter_shown || fail "mutter showed no window"
+        xdotool windowfocus --sync "$compositor_window"
+    fi
     export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
 }
 
