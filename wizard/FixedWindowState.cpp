@@ -67,10 +67,12 @@ bool FixedWindowState::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void FixedWindowState::hold(Qt::WindowState state)
+void FixedWindowState::hold()
 {
-    if (!(state & Unwanted))
+    // The signal names only the state that shows, which may hide a maximise behind a minimise.
+    const Qt::WindowStates unwanted = m_handle->windowStates() & Unwanted;
+    if (!unwanted)
         return;
-    unsetOnCompositor(m_handle, state & Unwanted);
+    unsetOnCompositor(m_handle, unwanted);
     m_handle->setWindowStates(m_handle->windowStates() & ~Unwanted);
 }

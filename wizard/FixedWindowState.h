@@ -21,7 +21,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void hold(Qt::WindowState state);
+    void hold();
 
     QWidget *m_window;
     QPointer<QWindow> m_handle;

@@ -8,7 +8,7 @@
 #               on Qt's Wayland platform under that compositor, with the accessibility bus of a
 #               screen reader. First Qt's own title bar is clicked as a user would: maximise
 #               twice, a resize drag at the corner, and minimise, the window brought back with the
-#               compositor's window switcher (Super+Tab); the window keeps its size and its place,
+#               compositor's window switcher (Super+Tab), and maximise again; the window keeps its size and its place,
 #               and the program runs on. Then one rating by the keyboard alone (the list opened
 #               with Alt+Down, Escape and Enter on the open list, the keypad's Enter), the result
 #               texts read back through AT-SPI, Escape ends it with exit code 0; what a screen
@@ -94,12 +94,17 @@ title_bar_clicks() {
     xdotool key super+Tab
     wait_until 5 logged 2 'wl_keyboard@[0-9]*\.enter(' ||
         fail "the window switcher did not bring the minimised window back"
+    # Back from minimised, maximise is still refused.
+    pointer_to 431 16 "the window is no longer where it was before it was minimised"
+    xdotool click 1
+    wait_until 5 logged 3 '\.set_maximized()' ||
+        fail "maximise after minimise and back did not ask for maximise"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the title bar's clicks"
     pointer_to 200 200 "the window moved"
     if grep 'set_window_geometry(' "$work/program.log" | grep -v -F "$geometry" | grep -q .; then
         fail "the window changed its size: $(grep -o 'set_window_geometry([^)]*)' "$work/program.log" | sort | uniq -c)"
     fi
-    echo "ok: maximise twice, a resize drag, minimise and back: the window stayed at" \
+    echo "ok: maximise twice, a resize drag, minimise and back, maximise: the window stayed at" \
         "$surface_x,$surface_y; $(grep -c -F "$geometry" "$work/program.log") commits, all 471 x 423"
 }
 
