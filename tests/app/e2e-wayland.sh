@@ -7,14 +7,14 @@
 #   road-weston, road-mutter
 #               on Qt's Wayland platform under that compositor, with the accessibility bus of a
 #               screen reader. First Qt's own title bar is clicked as a user would: maximise
-#               twice, a resize drag at the corner, and minimise, the window brought back with the
-#               compositor's window switcher (Super+Tab), and maximise again; the window keeps its size and its place,
-#               and the program runs on. Then one rating by the keyboard alone (the list opened
-#               with Alt+Down, Escape and Enter on the open list, the keypad's Enter), the result
-#               texts read back through AT-SPI, Escape ends it with exit code 0; what a screen
-#               reader is given goes to OUTPUT_DIR/wayland-road-COMPOSITOR.txt, the window as it
-#               opened to OUTPUT_DIR/COMPOSITOR.png. The window's app id, which the dock matches
-#               with the desktop entry, is APP_ID.
+#               twice, a resize drag at the corner, minimise (the window brought back with the
+#               compositor's window switcher, Super+Tab) and maximise again; the window keeps its
+#               size and its place, and the program runs on. Then one rating by the keyboard alone
+#               (the list opened with Alt+Down, Escape and Enter on the open list, the keypad's
+#               Enter), the result texts read back through AT-SPI, Escape ends it with exit code
+#               0; what a screen reader is given goes to OUTPUT_DIR/wayland-road-COMPOSITOR.txt,
+#               the window as it opened to OUTPUT_DIR/COMPOSITOR.png. The window's app id, which
+#               the dock matches with the desktop entry, is APP_ID.
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
 #               an X11 window, centred on the screen; with QT_QPA_PLATFORM=wayland, a Wayland one.
 #   no-plugin   with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
@@ -40,10 +40,10 @@ pointer_is_at() { [ "$(pointer_in_window)" = "$1" ]; }
 # True once the protocol log holds at least COUNT lines that match PATTERN.
 logged() { [ "$(grep -c -e "$2" "$work/program.log")" -ge "$1" ]; }
 
-# A compositor places a window where it likes: the pointer goes over a grid of points until one is in
-# the window, whose surface-local position then gives the offset (surface_x, surface_y) of its
-# surface in the compositor's window. That fills the X screen: screen and compositor share their
-# coordinates.
+# A compositor places a window where it likes: the pointer goes over a grid of points until one
+# is in the window, whose surface-local position then gives the offset (surface_x, surface_y) of
+# its surface in the compositor's window. That fills the X screen: screen and compositor share
+# their coordinates.
 find_surface() {
     local x y before pointer='wl_pointer@[0-9]*\.\(enter\|motion\)('
     for y in 384 184 584; do
@@ -65,8 +65,8 @@ pointer_to() {
     # Nested mutter passes on no jump of the pointer, only a move; the last step is one.
     xdotool mousemove $((surface_x + $1 - 1)) $((surface_y + $2 - 1))
     xdotool mousemove_relative 1 1
-    wait_until 5 pointer_is_at "$1 $2" ||
-        fail "${3:-the pointer did not reach $1,$2 of the window} (the pointer is at $(pointer_in_window) of it)"
+    wait_until 5 pointer_is_at "$1 $2" || fail "${3:-the pointer did not reach $1,$2 of the window}" \
+        "(the pointer is at $(pointer_in_window) of it)"
 }
 
 # Qt's title bar on a window of 465 x 390: the frame is 471 x 423, the buttons are centred 16 px
@@ -86,7 +86,8 @@ title_bar_clicks() {
     xdotool mousedown 1
     xdotool mousemove_relative 80 60
     xdotool mouseup 1
-    wait_until 5 logged 1 'xdg_toplevel@[0-9]*\.resize(' || fail "the drag at the corner asked for no resize"
+    wait_until 5 logged 1 'xdg_toplevel@[0-9]*\.resize(' ||
+        fail "the drag at the corner asked for no resize"
     pointer_to 408 16
     xdotool click 1
     wait_until 5 grep -q 'wl_keyboard@[0-9]*\.leave(' "$work/program.log" ||
@@ -98,12 +99,12 @@ title_bar_clicks() {
     pointer_to 431 16 "the window is no longer where it was before it was minimised"
     xdotool click 1
     wait_until 5 logged 3 '\.set_maximized()' ||
-        fail "maximise after minimise and back did not ask for maximise"
+        fail "maximise after minimise and back did not ask for maximise: the window took the state"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the title bar's clicks"
     pointer_to 200 200 "the window moved"
-    if grep 'set_window_geometry(' "$work/program.log" | grep -v -F "$geometry" | grep -q .; then
-        fail "the window changed its size: $(grep -o 'set_window_geometry([^)]*)' "$work/program.log" | sort | uniq -c)"
-    fi
+    local sizes
+    sizes=$(grep -o 'set_window_geometry([^)]*)' "$work/program.log" | sort | uniq -c)
+    ! grep -v -F "$geometry" <<<"$sizes" | grep -q . || fail "the window changed its size: $sizes"
     echo "ok: maximise twice, a resize drag, minimise and back, maximise: the window stayed at" \
         "$surface_x,$surface_y; $(grep -c -F "$geometry" "$work/program.log") commits, all 471 x 423"
 }
