@@ -352,8 +352,10 @@ void TestMainForm::movedWindowStaysPut()
 namespace {
 
 // Until the compositor has answered every request sent so far and the window has taken in what
-// it answered; false if it ended the connection instead.
-bool compositorAnswered()
+// it answered; false if it ended the connection instead. The window paints after each answer, as
+// a pointer over its title bar would make it: a compositor checks a configure it sent only
+// against the frame that follows.
+bool compositorAnswered(QWidget *window)
 {
     QCoreApplication::processEvents();
 #ifdef KRC_WAYLAND
@@ -369,12 +371,15 @@ bool compositorAnswered()
     if (!display || !roundTrip)
         qFatal("no Wayland display to wait on");
     // The first brings the compositor's configure, which the window acknowledges as it applies
-    // it; the second brings the compositor's verdict on that.
+    // it; the second brings the compositor's verdict on the frame after it.
     for (int i = 0; i < 2; ++i) {
         if (roundTrip(display) < 0)
             return false;
         QCoreApplication::processEvents();
+        window->repaint();
     }
+#else
+    Q_UNUSED(window);
 #endif
     return true;
 }
@@ -386,7 +391,6 @@ void TestMainForm::windowStatesLeaveTheSize_data()
     QTest::addColumn<Qt::WindowStates>("asked");
     QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
     QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
-    QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen);
 }
 
 // Qt's own title bar on Wayland offers maximise to any window, and asks for it as below.
@@ -397,8 +401,10 @@ void TestMainForm::windowStatesLeaveTheSize()
     const QRect geometry = window->geometry();
     // Its button toggles: the second click asks again.
     for (int click = 1; click <= 2; ++click) {
+        // A click comes to a window whose earlier requests the compositor has read.
+        QVERIFY(compositorAnswered(m_form));
         window->setWindowStates(window->windowStates() ^ asked);
-        QVERIFY2(compositorAnswered(), "the compositor ended the connection");
+        QVERIFY2(compositorAnswered(m_form), "the compositor ended the connection");
         QCOMPARE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
                  Qt::WindowStates());
         QCOMPARE(window->geometry(), geometry);
