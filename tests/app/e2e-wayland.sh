@@ -31,9 +31,11 @@ begin_session
 start_xvfb 1024x768
 show_on_failure+=("$work/program.log")
 
+# The pointer entering the window or moving over it, in the protocol log.
+pointer_event='wl_pointer@[0-9]*\.\(enter\|motion\)('
 # The pointer's last position in the window's surface, from the protocol log: "X Y", or nothing.
 pointer_in_window() {
-    grep -o 'wl_pointer@[0-9]*\.\(enter\|motion\)([^)]*)' "$work/program.log" | tail -1 |
+    grep -o "$pointer_event[^)]*)" "$work/program.log" | tail -1 |
         sed -E 's/.*, ([0-9]+)\.[0-9]+, ([0-9]+)\.[0-9]+\)$/\1 \2/'
 }
 pointer_is_at() { [ "$(pointer_in_window)" = "$1" ]; }
@@ -45,12 +47,12 @@ logged() { [ "$(grep -c -e "$2" "$work/program.log")" -ge "$1" ]; }
 # its surface in the compositor's window. That fills the X screen: screen and compositor share
 # their coordinates.
 find_surface() {
-    local x y before pointer='wl_pointer@[0-9]*\.\(enter\|motion\)('
+    local x y before
     for y in 384 184 584; do
         for x in 512 312 712 112 912; do
-            before=$(grep -c -e "$pointer" "$work/program.log" || true)
+            before=$(grep -c -e "$pointer_event" "$work/program.log" || true)
             xdotool mousemove "$x" "$y"
-            if wait_until 1 logged $((before + 1)) "$pointer"; then
+            if wait_until 1 logged $((before + 1)) "$pointer_event"; then
                 read -r local_x local_y < <(pointer_in_window)
                 surface_x=$((x - local_x)) surface_y=$((y - local_y))
                 return 0
