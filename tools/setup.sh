@@ -1,23 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need; does nothing when all are there.
+# Installs the Debian packages (Debian 12 or 13) that building and running the program need, and
+# with "tests" also those the tests and the benchmarks need; does nothing when all are there.
+#   tools/setup.sh           what tools/run.sh needs
+#   tools/setup.sh tests     what tools/test.sh needs
 set -euo pipefail
 
+# Building the default preset (the program, its tests and benchmarks) and showing its window.
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config dpkg-dev git
     qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
-    libgtest-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format
-    fonts-liberation2
-    xvfb xauth xdotool x11-utils libx11-dev libxtst-dev
-    openbox qt6-gtk-platformtheme
-    weston mutter qt6-wayland libxcb1-dev
-    dbus at-spi2-core python3-pyatspi orca
-    binutils-mingw-w64-x86-64
-    desktop-file-utils appstream lintian librsvg2-bin
-    dpkg-dev file python3 git debootstrap
+    libx11-dev libxcb1-dev libgtest-dev libbenchmark-dev
+    fonts-liberation2 x11-utils qt6-wayland
 )
+if [ "${1:-}" = tests ]; then
+    packages+=(
+        clang libclang-rt-dev clang-format
+        xvfb xauth xdotool libxtst-dev procps
+        openbox qt6-gtk-platformtheme
+        weston mutter
+        dbus at-spi2-core python3-pyatspi orca
+        binutils-mingw-w64-x86-64
+        desktop-file-utils appstream lintian librsvg2-bin
+        file python3 debootstrap util-linux mount
+    )
+fi
 
 . "$(dirname "$0")/packages.sh"
 install_packages -- "${packages[@]}"
-# Of devscripts only hardening-check is used; its recommends run to tens of megabytes.
-install_packages --no-install-recommends -- devscripts
+if [ "${1:-}" = tests ]; then
+    # Of devscripts only hardening-check is used; its recommends run to tens of megabytes.
+    install_packages --no-install-recommends -- devscripts
+fi

@@ -10,7 +10,7 @@ source_dir=$PWD
 stage_start=$SECONDS
 
 # The host build gives the reference figures and the screenshot tool.
-tools/setup.sh
+tools/setup.sh tests
 
 # --- Debian packages ---------------------------------------------------------------------------
 . tools/packages.sh

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian package with apt into a fresh minimal Debian 12 root and starts the program
-# there on Xvfb: its window must show, and Escape must end it with exit status 0. Only what the
-# package's Depends pulls in is there, so this proves the list complete. Needs root.
+# Installs the Debian package with apt into a fresh minimal root of the running system's Debian
+# release and starts the program there on Xvfb: its window must show, and Escape must end it with
+# exit status 0. Only what the package's Depends pulls in is there, so this proves the list
+# complete. Needs root.
 #   tests/app/clean-install.sh PACKAGE.deb
-# The minimal root (debootstrap --variant=minbase, from the system's own Debian mirror) is kept
-# under ~/.cache/keldmark-rating/ and made again when missing; each run works on an overlay of it.
+# The minimal root (tools/debian-root.sh) is made once; each run works on an overlay of it.
 set -euo pipefail
 package=$(realpath "$1")
 here=$(dirname "$0")
@@ -13,49 +13,10 @@ title="Keldmark's Rating Calculator"
 start=$SECONDS
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/keldmark-rating
-base=$cache/bookworm-minbase
-
-# The URI of the first deb entry of the system's apt sources for bookworm's main component.
-debian_mirror() {
-    {
-        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-            awk '$1 == "deb" && / bookworm[[:space:]]/ && /[[:space:]]main([[:space:]]|$)/ {
-                for (i = 2; i <= NF; i++) if ($i ~ /^[a-z+]+:\/\//) { print $i; exit } }'
-        cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-            awk 'BEGIN { RS = "" }
-                /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|$)/ &&
-                /(^|\n)Suites:[^\n]*[[:space:]]bookworm([[:space:]]|$)/ &&
-                /(^|\n)Components:[^\n]*[[:space:]]main([[:space:]]|$)/ &&
-                match($0, /(^|\n)URIs:[[:space:]]*[^[:space:]]+/) {
-                    uri = substr($0, RSTART, RLENGTH); sub(/.*URIs:[[:space:]]*/, "", uri)
-                    print uri; exit }'
-    } | head -n 1
-}
-
-# The root's apt reaches the mirror as the system's does: through its proxy, and with its view of
-# the age of a snapshot's Release files.
-apt_options=()
-eval "$(apt-config shell http_proxy Acquire::http::Proxy valid_until Acquire::Check-Valid-Until)"
-if [ -n "${http_proxy:-}" ]; then
-    export http_proxy
-    apt_options+=(-o "Acquire::http::Proxy=$http_proxy")
-fi
-[ -z "${valid_until:-}" ] || apt_options+=(-o "Acquire::Check-Valid-Until=$valid_until")
-
-if [ ! -f "$base/.complete" ]; then
-    mirror=$(debian_mirror)
-    [ -n "$mirror" ] || fail "no Debian 12 mirror in the apt sources"
-    echo "== Making a minimal Debian 12 root from $mirror into $base (once)"
-    rm -rf "$base.partial"
-    mkdir -p "$cache"
-    debootstrap --variant=minbase bookworm "$base.partial" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
-        { tail -n 30 "$cache/debootstrap.log"; fail "debootstrap"; }
-    rm -rf "$base"
-    mv "$base.partial" "$base"
-    touch "$base/.complete"
-    echo "   $((SECONDS - start)) s"
-fi
+. "$here/../../tools/debian-root.sh"
+codename=$(debian_codename)
+minimal_root "$codename" || fail "no minimal $codename root"
+base=$minimal_root
 
 begin_session
 # The root lies outside the work folder, which the session deletes whatever is still mounted.
@@ -92,8 +53,8 @@ in_root() {
 }
 install_start=$SECONDS
 {
-    in_root apt-get "${apt_options[@]}" update -qq &&
-        in_root apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "/tmp/${package##*/}"
+    in_root apt-get "${root_apt_options[@]}" update -qq &&
+        in_root apt-get "${root_apt_options[@]}" install -y -qq --no-install-recommends "/tmp/${package##*/}"
 } >"$work/apt.log" 2>&1 || { tail -n 30 "$work/apt.log"; fail "apt-get install of the package"; }
 echo "installed with $(grep -c '^Setting up' "$work/apt.log") packages in $((SECONDS - install_start)) s"
 
@@ -118,4 +79,4 @@ for _ in 1 2 3; do
 done
 wait_for_exit "$app_pid" 1 "the program after Escape"
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status"
-echo "ok: installed into a minimal Debian 12 root, shown, ended by Escape with 0 ($((SECONDS - start)) s)"
+echo "ok: installed into a minimal $codename root, shown, ended by Escape with 0 ($((SECONDS - start)) s)"
