@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the start command, tools/run.sh, as a new user would, and waits until the program's window
+# shows on the X server that DISPLAY names; then ends the program. Says how long it took.
+#   tools/check-run-command.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+title="Keldmark's Rating Calculator"
+program=$PWD/build/app/keldmark-rating
+log=$(mktemp)
+start=$SECONDS
+
+tools/run.sh >"$log" 2>&1 &
+runner=$!
+end_program() {
+    local process
+    for process in /proc/[0-9]*; do
+        [ "$(readlink "$process/exe" 2>/dev/null)" != "$program" ] || kill "${process#/proc/}" 2>/dev/null || true
+    done
+}
+trap 'end_program; rm -f "$log"' EXIT
+
+# xwininfo comes with the packages that tools/run.sh installs.
+shown() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; }
+until shown; do
+    if ! kill -0 "$runner" 2>/dev/null || [ $((SECONDS - start)) -ge 1800 ]; then
+        tail -n 40 "$log"
+        echo "FAIL: tools/run.sh showed no window titled \"$title\" within $((SECONDS - start)) s"
+        exit 1
+    fi
+    sleep 1
+done
+echo "ok: tools/run.sh showed the window $((SECONDS - start)) s after it started"
