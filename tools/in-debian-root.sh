@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 [ $# -ge 2 ] || { echo "usage: $0 CODENAME COMMAND..." >&2; exit 2; }
 codename=$1
 shift
-[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, mount, chroot)" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "$0: needs root (debootstrap, mount, pivot_root)" >&2; exit 1; }
 checkout=$PWD
 out=$checkout/build-$codename
 . tools/debian-root.sh
@@ -73,9 +73,14 @@ mkdir -p "$root/src"
 } | tar --null --no-recursion -T - -c | tar -x -C "$root/src"
 
 status=0
-chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root LANG=C.UTF-8 TERM=dumb ${CI:+CI=$CI} \
-    /bin/bash -c 'cd /src && exec "$@"' bash "$@" || status=$?
+# The root becomes the namespace's own root rather than a chroot, in which the kernel would refuse
+# the user namespaces that some tests make.
+mkdir -p "$root/.host"
+unshare --mount --propagation private /bin/bash -c '
+    cd "$1" && pivot_root . .host && umount -l /.host && rmdir /.host && shift &&
+        cd /src && exec /usr/bin/env -i \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            HOME=/root LANG=C.UTF-8 TERM=dumb ${CI:+CI=$CI} "$@"' bash "$root" "$@" || status=$?
 
 # What the tests wrote, for a look after the run.
 rm -rf "$out"
