@@ -22,7 +22,7 @@ out=$checkout/build-$codename
 . tools/debian-root.sh
 minimal_root "$codename"
 archives=$root_cache/apt-archives-$codename
-mkdir -p "$archives/partial"
+mkdir -p "$archives"
 
 if [ -z "${KRC_IN_ROOT_NAMESPACE:-}" ]; then
     # Mounts made in a private mount namespace go with it, whatever ends the run.
@@ -33,7 +33,13 @@ fi
 work=${KRC_ROOT_KEEP:-$(mktemp -d)}
 root=$work/root
 mkdir -p "$work/upper" "$work/overlay-work" "$root"
+# Links where both folders lie on one file system.
+copy_packages() {
+    find "$1" -maxdepth 1 -name '*.deb' -exec ln -f -t "$2" {} + 2>/dev/null ||
+        find "$1" -maxdepth 1 -name '*.deb' -exec cp -n -t "$2" {} +
+}
 end_root() {
+    copy_packages "$work/archives" "$archives" || true
     # This shell is the namespace's first process: -1 reaches every other one, and only those.
     kill -KILL -1 2>/dev/null || true
     umount -R -l "$root" 2>/dev/null || true
@@ -53,8 +59,11 @@ mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
 mount -t tmpfs tmpfs "$root/dev/shm"
 mount -t tmpfs tmpfs "$root/tmp"
 mount -t tmpfs tmpfs "$root/run"
-mkdir -p "$root/var/cache/apt/archives" "$root/root/.cache/keldmark-rating"
-mount --bind "$archives" "$root/var/cache/apt/archives"
+# Each run has a packages folder of its own, so that apt's lock on it is no other run's business:
+# it starts with links to the packages kept, and what it downloads is kept for the next run.
+mkdir -p "$work/archives/partial" "$root/var/cache/apt/archives" "$root/root/.cache/keldmark-rating"
+copy_packages "$archives" "$work/archives"
+mount --bind "$work/archives" "$root/var/cache/apt/archives"
 # The minimal root of this release, for the clean-install test inside.
 mount --bind "$root_cache" "$root/root/.cache/keldmark-rating"
 cp /etc/resolv.conf "$root/etc/resolv.conf"

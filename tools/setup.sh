@@ -9,13 +9,13 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev git
     qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
-    libx11-dev libxcb1-dev libgtest-dev libbenchmark-dev
+    libx11-dev libxcb1-dev libxtst-dev libgtest-dev libbenchmark-dev
     fonts-liberation2 x11-utils qt6-wayland
 )
 if [ "${1:-}" = tests ]; then
     packages+=(
         clang libclang-rt-dev clang-format
-        xvfb xauth xdotool libxtst-dev procps
+        xvfb xauth xdotool procps
         openbox qt6-gtk-platformtheme
         weston mutter
         dbus at-spi2-core python3-pyatspi orca
