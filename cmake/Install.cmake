@@ -46,6 +46,15 @@ if(UNIX AND NOT APPLE)
 
     set(krc_docdir ${CMAKE_INSTALL_DATADIR}/doc/keldmark-rating)
     install(FILES ${krc_resources}/debian/copyright DESTINATION ${krc_docdir})
+    # Debian 13's AppStream wants a homepage, which the project does not have, and its lintian
+    # then warns; Debian 12's lintian knows no such warning and takes an override of it for an
+    # error.
+    cmake_host_system_information(RESULT krc_distribution QUERY DISTRIB_ID DISTRIB_VERSION_ID)
+    list(GET krc_distribution 1 krc_distribution_version)
+    if(krc_distribution MATCHES "^debian;" AND krc_distribution_version VERSION_GREATER_EQUAL 13)
+        install(FILES ${krc_resources}/debian/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME keldmark-rating)
+    endif()
     # Debian wants these compressed at the highest level and without a time stamp.
     set(krc_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
     set(krc_manual ${PROJECT_BINARY_DIR}/keldmark-rating.1.gz)

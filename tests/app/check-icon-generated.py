@@ -5,8 +5,8 @@ Usage: check-icon-generated.py GENERATOR RESOURCES_DIR
 
 The Windows icon is compared byte for byte. The PNGs are compared pixel by pixel: the larger ones
 come from rsvg-convert, whose anti-aliasing moves edge pixels by a few levels from one release of
-it to the next (2.54 in Debian 12, 2.60 in Debian 13), so each channel may differ by TOLERANCE; a
-change to the drawing moves them by far more.
+it to the next (2.54 in Debian 12, 2.60 in Debian 13: by up to 3 levels), so each channel may
+differ by TOLERANCE; a change to the drawing moves them by far more.
 """
 import pathlib
 import struct
@@ -15,7 +15,7 @@ import sys
 import tempfile
 import zlib
 
-TOLERANCE = 8
+TOLERANCE = 4
 
 
 def pixels(path):

@@ -141,12 +141,18 @@ if [ "$hardening" = hardened ]; then
     # program linked there has it. Branch protection is AArch64's, which hardening-check 2.25
     # (Debian 13) asks of every architecture; earlier ones do not know the option.
     hardening_options=(--nocfprotection)
+    hardening_help=$(hardening-check --help 2>&1 || true)
     if [ "$(dpkg-architecture -qDEB_HOST_ARCH)" != arm64 ] &&
-        hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+        grep -q -- --nobranchprotection <<<"$hardening_help"; then
         hardening_options+=(--nobranchprotection)
     fi
     hardening-check "${hardening_options[@]}" "$out/root/usr/bin/keldmark-rating" || fail "hardening-check"
 fi
+
+# lintian validates the AppStream metadata of the package and says only whether it passed; the
+# package overrides that, as the project has no homepage to name, so it is checked here with only
+# that complaint let through.
+"$here/validate-metainfo.sh" validate-tree "$out/root" || fail "AppStream metadata"
 
 # Debian's own review: no error and no warning, and none of its notes on hardening.
 lintian --display-info --fail-on error,warning "$package" >"$out/lintian.out" 2>"$out/lintian.err" ||
