@@ -46,6 +46,15 @@ if(UNIX AND NOT APPLE)
 
     set(krc_docdir ${CMAKE_INSTALL_DATADIR}/doc/keldmark-rating)
     install(FILES ${krc_resources}/debian/copyright DESTINATION ${krc_docdir})
+    # Debian 13's AppStream wants a homepage, which the project does not have, and its lintian
+    # then warns; Debian 12's lintian knows no such warning and takes an override of it for an
+    # error.
+    cmake_host_system_information(RESULT krc_distribution QUERY DISTRIB_ID DISTRIB_VERSION_ID)
+    list(GET krc_distribution 1 krc_distribution_version)
+    if(krc_distribution MATCHES "^debian;" AND krc_distribution_version VERSION_GREATER_EQUAL 13)
+        install(FILES ${krc_resources}/debian/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME keldmark-rating)
+    endif()
     # Debian wants these compressed at the highest level and without a time stamp.
     set(krc_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
     set(krc_manual ${PROJECT_BINARY_DIR}/keldmark-rating.1.gz)
@@ -106,6 +115,8 @@ if(WIN32)
     return()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# A calculator for players, not a game: its menu category is Utility (resources/*.desktop).
+# (Section games would also want the program in /usr/games.)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # dpkg-shlibdeps names the packages of the libraries the program links. Qt loads its platform plugin
 # at run time, so no link names that: its package is added unless it is one of those already.
@@ -125,14 +136,19 @@ foreach(library Qt6::Core Qt6::Gui Qt6::Widgets)
     krc_debian_package_of(${file} owner)
     list(APPEND krc_linked_packages ${owner})
 endforeach()
-set(krc_plugin_packages)
+set(krc_added_depends)
 foreach(plugin platforms/libqxcb.so)
     krc_debian_package_of(${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/${plugin} owner)
     if(NOT owner IN_LIST krc_linked_packages)
-        list(APPEND krc_plugin_packages ${owner})
+        list(APPEND krc_added_depends ${owner})
     endif()
 endforeach()
-list(JOIN krc_plugin_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+# The window is laid out in Liberation Sans (wizard/WindowFont.cpp); in the wider face that
+# fontconfig gives in its place, text is cut. Debian 13 has it in fonts-liberation, Debian 12 in
+# fonts-liberation2 (its fonts-liberation holds version 1), so the first alternative holds on one
+# release and the second on the other.
+list(APPEND krc_added_depends "fonts-liberation (>= 1:2) | fonts-liberation2")
+list(JOIN krc_added_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Only suggested: without it Qt runs on Wayland desktops through XWayland, where the window can
 # centre itself.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS qt6-wayland)

@@ -7,6 +7,8 @@ build_dir="$1"
 app_id="$2"
 version="$3"
 hardening="$4"
+here=$(dirname "$0")
+title="Keldmark's Rating Calculator"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -39,12 +41,34 @@ done
 [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "version $(dpkg-deb -f "$package" Version)"
 depends=$(dpkg-deb -f "$package" Depends)
 echo "Depends: $depends"
-names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-# Qt loads the X11 platform plugin at run time; the package that holds it here must be named.
-xcb_plugin_package=$(dpkg-query -S '*/qt6/plugins/platforms/libqxcb.so' | cut -d: -f1)
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 "$xcb_plugin_package"; do
-    grep -qxF -- "$library" <<<"$names" || fail "Depends does not name $library"
+# One line for each package named, with its alternatives: "name (relation)" or "name".
+alternatives=$(sed 's/, */\n/g; s/ *| */\n/g' <<<"$depends")
+names=$(sed 's/ *([^)]*)//' <<<"$alternatives")
+# The packages that hold the program's libraries here, by this release's names: Debian 13's 64-bit
+# time_t transition renamed some (libqt6core6 to libqt6core6t64). Qt loads the X11 platform plugin
+# at run time, so no link names it: its package must be named too.
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for file in "$multiarch/libQt6Core.so.6" "$multiarch/libQt6Gui.so.6" "$multiarch/libQt6Widgets.so.6" \
+    "$multiarch/libc.so.6" "$multiarch/libstdc++.so.6" qt6/plugins/platforms/libqxcb.so; do
+    owner=$(dpkg-query -S "*/$file" | cut -d: -f1 | sort -u)
+    [ "$(wc -w <<<"$owner")" -eq 1 ] || { fail "not one package holds $file: $owner"; continue; }
+    grep -qxF -- "$owner" <<<"$names" || fail "Depends does not name $owner, which holds $file"
 done
+# The window is laid out in Liberation Sans (wizard/WindowFont.cpp): a package that holds it here
+# must be named, with no version relation that the installed one fails.
+font_ok=
+while read -r font_file; do
+    font_package=$(dpkg-query -S "$font_file" 2>/dev/null | cut -d: -f1) || continue
+    installed=$(dpkg-query -W -f '${Version}' "$font_package")
+    while read -r name relation required; do
+        [ "$name" = "$font_package" ] || continue
+        if [ -z "$relation" ] || dpkg --compare-versions "$installed" "${relation#(}" "${required%)}"; then
+            font_ok="$font_package $installed"
+        fi
+    done <<<"$alternatives"
+done < <(fc-list -f '%{file}\n' ':family=Liberation Sans:style=Regular')
+[ -n "$font_ok" ] && echo "the window's font: $font_ok" ||
+    fail "Depends names no installed package of Liberation Sans, the window's font"
 # Debian 12's qt6-qpa-plugins holds only a VNC plugin, which the program never loads.
 grep -qxF qt6-qpa-plugins <<<"$names" && fail "Depends names qt6-qpa-plugins"
 
@@ -58,13 +82,48 @@ done
 file -b "$out/root/usr/share/icons/hicolor/scalable/apps/$app_id.svg" | grep -q 'SVG' || fail "scalable icon"
 desktop="$out/root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || fail "desktop entry"
+# The value of a key of the main group of the desktop entry.
+entry() {
+    awk -v key="$1" '/^\[/ { main = $0 == "[Desktop Entry]" }
+        main && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }' "$desktop"
+}
+[ "$(entry Type)" = Application ] || fail "Type=$(entry Type), not Application"
+[ "$(entry Terminal)" = false ] || fail "Terminal=$(entry Terminal): the menu would start it in a terminal"
+# The menu's category is the one of the package's section.
+section=$(dpkg-deb -f "$package" Section)
+case "$section" in
+utils) menu=Utility ;;
+games) menu=Game ;;
+education) menu=Education ;;
+graphics) menu=Graphics ;;
+science | math) menu=Science ;;
+*) menu= ; fail "no menu category is known for the section $section" ;;
+esac
+main_categories=$(tr ';' '\n' <<<"$(entry Categories)" | grep -xE \
+    'AudioVideo|Audio|Video|Development|Education|Game|Graphics|Network|Office|Science|Settings|System|Utility' || true)
+[ -z "$menu" ] || [ "$main_categories" = "$menu" ] ||
+    fail "Categories=$(entry Categories) in section $section: its one main category must be $menu"
 
 # The menu starts what Exec= names and shows what Icon= names: both must come with the package.
-exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
+exec_name=$(entry Exec | cut -d' ' -f1)
 [ -n "$exec_name" ] && [ -x "$out/root/usr/bin/${exec_name#/usr/bin/}" ] || fail "Exec=$exec_name is not installed"
-icon_name=$(sed -n 's/^Icon=//p' "$desktop")
+icon_name=$(entry Icon)
 icons=$(grep -xE "\./usr/share/icons/hicolor/[^/]+/apps/${icon_name//./\\.}\.(png|svg)" <<<"$contents" || true)
 [ -n "$icon_name" ] && [ -n "$icons" ] || fail "Icon=$icon_name names no installed icon"
+# The desktop ties the window to its entry (its icon, its name in the task bar) by the class that
+# the program gives its window, read here from the window of the packaged program on an X server.
+window_class=$(
+    . "$here/session.sh"
+    begin_session
+    start_xvfb >&2
+    "$out/root/usr/bin/keldmark-rating" >"$work/program.log" 2>&1 &
+    kill_at_exit $!
+    show_on_failure+=("$work/program.log")
+    wait_for_window "$title" 30 "the packaged program" >&2
+    xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p'
+) || fail "the packaged program's window: $window_class"
+[ -n "$window_class" ] && [ "$(entry StartupWMClass)" = "$window_class" ] ||
+    fail "StartupWMClass=$(entry StartupWMClass), but the window's class is $window_class"
 
 # Every file that carries the version carries the project's.
 metainfo_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' \
@@ -79,9 +138,21 @@ changelog_version=$(zcat "$out/root/usr/share/doc/keldmark-rating/changelog.gz" 
 
 if [ "$hardening" = hardened ]; then
     # Control-flow protection is left out: Debian 12's C start files carry no CET marking, so no
-    # program linked there has it.
-    hardening-check --nocfprotection "$out/root/usr/bin/keldmark-rating" || fail "hardening-check"
+    # program linked there has it. Branch protection is AArch64's, which hardening-check 2.25
+    # (Debian 13) asks of every architecture; earlier ones do not know the option.
+    hardening_options=(--nocfprotection)
+    hardening_help=$(hardening-check --help 2>&1 || true)
+    if [ "$(dpkg-architecture -qDEB_HOST_ARCH)" != arm64 ] &&
+        grep -q -- --nobranchprotection <<<"$hardening_help"; then
+        hardening_options+=(--nobranchprotection)
+    fi
+    hardening-check "${hardening_options[@]}" "$out/root/usr/bin/keldmark-rating" || fail "hardening-check"
 fi
+
+# lintian validates the AppStream metadata of the package and says only whether it passed; the
+# package overrides that, as the project has no homepage to name, so it is checked here with only
+# that complaint let through.
+"$here/validate-metainfo.sh" validate-tree "$out/root" || fail "AppStream metadata"
 
 # Debian's own review: no error and no warning, and none of its notes on hardening.
 lintian --display-info --fail-on error,warning "$package" >"$out/lintian.out" 2>"$out/lintian.err" ||

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian package with apt into a fresh minimal root of the running system's Debian
-# release and starts the program there on Xvfb: its window must show, and Escape must end it with
-# exit status 0. Only what the package's Depends pulls in is there, so this proves the list
-# complete. Needs root.
-#   tests/app/clean-install.sh PACKAGE.deb
+# release and starts the program there on Xvfb: its window must show, no label's text may be cut
+# or run under another control on any page (read by the probe plugin, which the test copies into
+# the root and the package does not hold), and Escape must end it with exit status 0. Only what the
+# package's Depends pulls in is there, so this proves the list complete, the window's font
+# included. Needs root.
+#   tests/app/clean-install.sh PACKAGE.deb [PROBE_PLUGIN]
+# The probe plugin is the build's probe-plugins/generic/krcprobe.so, by default the one beside the
+# package (as `cd build && cpack -G DEB` leaves it).
 # The minimal root (tools/debian-root.sh) is made once; each run works on an overlay of it.
 set -euo pipefail
 package=$(realpath "$1")
+probe=$(realpath "${2:-$(dirname "$package")/probe-plugins/generic/krcprobe.so}")
 here=$(dirname "$0")
 . "$here/session.sh"
 title="Keldmark's Rating Calculator"
 start=$SECONDS
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
+[ -f "$probe" ] || fail "no probe plugin at $probe (built with the tests)"
 
 . "$here/../../tools/debian-root.sh"
 codename=$(debian_codename)
@@ -62,13 +68,27 @@ echo "installed with $(grep -c '^Setting up' "$work/apt.log") packages in $((SEC
 start_xvfb
 mount_in_root /tmp/.X11-unix "$root/tmp/.X11-unix" --bind
 mkdir -p -m 700 "$root/tmp/runtime"
+mkdir -p "$root/tmp/probe/generic"
+cp "$probe" "$root/tmp/probe/generic/"
+layout=$root/tmp/probe/layout.txt
 chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" \
-    XDG_RUNTIME_DIR=/tmp/runtime /usr/bin/keldmark-rating >"$work/program.log" 2>&1 &
+    XDG_RUNTIME_DIR=/tmp/runtime QT_PLUGIN_PATH=/tmp/probe QT_QPA_GENERIC_PLUGINS=krcprobe \
+    KRC_PROBE_OUTPUT=/tmp/probe/accessible.txt KRC_PROBE_LAYOUT=/tmp/probe/layout.txt \
+    /usr/bin/keldmark-rating >"$work/program.log" 2>&1 &
 kill_at_exit $!
 app_pid=$!
 show_on_failure+=("$work/program.log")
 wait_for_window "$title" 30 "the program installed in the root"
 echo "window $window shown $((SECONDS - start)) s after the start of the check"
+
+# Text that is cut or runs under a field is what a missing font shows first.
+show_on_failure+=("$layout")
+wait_until 10 grep -q '^labels ' "$layout" 2>/dev/null || fail "the probe measured no labels"
+if grep -qE '^(clipped|covered) ' "$layout"; then
+    fail "text does not fit in the window's font: $(grep -E '^(clipped|covered) ' "$layout" |
+        cut -d: -f1 | tr '\n' ' ')"
+fi
+echo "$(sed -n 's/^labels //p' "$layout") labels fit in the font $(sed -n 's/^font //p' "$layout")"
 
 # No window manager gives it the focus; an Escape that comes before the window has taken it is lost,
 # so it is pressed again.

@@ -35,9 +35,18 @@ void TestStartUp::endsWithExitCodeZero_data()
             << shownAndClosed
             << QStringList {u"Unknown scale factor rounding policy: Bogus. Supported values are: "
                             "Round, Ceil, Floor, RoundPreferFloor, PassThrough."_s};
-    QTest::newRow("message held at start-up: runtime folder")
+    // Qt 6.4 (Debian 12) looks into the runtime folder while it picks its platform plugin, and
+    // warns when none is set; Qt 6.8 (Debian 13) does not look there. (The ones between are
+    // untried.)
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    const QStringList runtimeFolderMessage {
+            u"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "_s};
+#else
+    const QStringList runtimeFolderMessage;
+#endif
+    QTest::newRow("no runtime folder: any message held at start-up")
             << u"normal"_s << QStringList {u"XDG_RUNTIME_DIR"_s} << shownAndClosed
-            << QStringList {u"QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "_s};
+            << runtimeFolderMessage;
 #endif
     QTest::newRow("window creation fails")
             << u"failing"_s << QStringList()

@@ -4,11 +4,13 @@
 // visible accessible object of each window, "Role: name", rewritten whenever that changes.
 // Loaded with QT_QPA_GENERIC_PLUGINS=krcprobe and its folder on QT_PLUGIN_PATH.
 //
-// The file named by KRC_PROBE_LAYOUT, if any, tells the high-DPI check where things are, in Qt's
+// The file named by KRC_PROBE_LAYOUT, if any, tells the high-DPI check and the clean install
+// (tests/app/clean-install.sh, which loads the probe built for Linux) where things are, in Qt's
 // device-independent pixels: "screen" (its area and its device pixel ratio), "window"
-// (the main window's frame), "box" and "list" (a drop-down list and its open popup), "labels"
-// (how many labels were measured) and "clipped" for each label whose text does not fit its box,
-// on any page, shown or not.
+// (the main window's frame), "font" (the family that the window's font resolved to), "box" and
+// "list" (a drop-down list and its open popup), "labels" (how many labels were measured),
+// "clipped" for each label whose text does not fit its box, and "covered" for each label whose
+// text runs under another control or another label's text, on any page, shown or not.
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QObject>
@@ -17,6 +19,7 @@
 #include <QtCore/QTextStream>
 #include <QtCore/QTimer>
 #include <QtGui/QAccessible>
+#include <QtGui/QFontInfo>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGenericPlugin>
 #include <QtGui/QGuiApplication>
@@ -47,28 +50,49 @@ QString rectangle(const QRect &r)
     return u"%1 %2 %3 %4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The widgets are reached through their properties, so that the probe needs no Qt Widgets.
+// The rectangle that a label's text takes, in its parent's coordinates; empty for other objects and
+// for labels without text. The widgets are reached through their properties, so that the probe
+// needs no Qt Widgets.
+QRect textRect(const QObject *object)
+{
+    if (!object->inherits("QLabel"))
+        return {};
+    const QString text = object->property("text").toString();
+    if (text.isEmpty())
+        return {};
+    const QRect box = object->property("geometry").toRect();
+    const int flags = object->property("alignment").toInt()
+            | (object->property("wordWrap").toBool() ? Qt::TextWordWrap : Qt::TextSingleLine);
+    const auto *device = dynamic_cast<const QPaintDevice *>(object);
+    const QFont font = object->property("font").value<QFont>();
+    const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
+    return metrics.boundingRect(QRect(QPoint(0, 0), box.size()), flags, text)
+            .translated(box.topLeft());
+}
+
 void measureLabels(const QObject *window, QTextStream &out)
 {
     int measured = 0;
     for (const QObject *object : window->findChildren<QObject *>()) {
-        if (!object->inherits("QLabel"))
+        const QRect needed = textRect(object);
+        if (needed.isNull())
             continue;
-        const QString text = object->property("text").toString();
-        if (text.isEmpty())
-            continue;
-        const QSize size = object->property("size").toSize();
-        const int flags = object->property("alignment").toInt()
-                | (object->property("wordWrap").toBool() ? Qt::TextWordWrap : Qt::TextSingleLine);
-        const auto *device = dynamic_cast<const QPaintDevice *>(object);
-        const QFont font = object->property("font").value<QFont>();
-        const QFontMetrics metrics = device ? QFontMetrics(font, device) : QFontMetrics(font);
-        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), size), flags, text);
+        const QRect box = object->property("geometry").toRect();
         ++measured;
-        if (needed.width() > size.width() || needed.height() > size.height() || needed.left() < 0
-            || needed.top() < 0) {
+        if (!box.contains(needed)) {
             out << "clipped " << object->objectName() << ": needs " << needed.width() << " x "
-                << needed.height() << " in " << size.width() << " x " << size.height() << '\n';
+                << needed.height() << " in " << box.width() << " x " << box.height() << '\n';
+        }
+        // The controls beside it on its page, and the text of the labels there.
+        for (const QObject *other : object->parent()->children()) {
+            if (other == object || !other->isWidgetType())
+                continue;
+            const QRect taken = other->inherits("QLabel") ? textRect(other)
+                                                          : other->property("geometry").toRect();
+            if (!taken.isNull() && needed.intersects(taken)) {
+                out << "covered " << object->objectName() << ": its text " << rectangle(needed)
+                    << " runs under " << other->objectName() << " " << rectangle(taken) << '\n';
+            }
         }
     }
     out << "labels " << measured << '\n';
@@ -94,6 +118,7 @@ QString layout()
         out << "screen " << rectangle(window->screen()->geometry()) << " ratio "
             << window->devicePixelRatio() << '\n';
         out << "window " << rectangle(window->frameGeometry()) << '\n';
+        out << "font " << QFontInfo(widget->property("font").value<QFont>()).family() << '\n';
         for (QObject *box : widget->findChildren<QObject *>()) {
             QAccessibleInterface *boxInterface = QAccessible::queryAccessibleInterface(box);
             if (box->inherits("QComboBox") && boxInterface && !boxInterface->state().invisible)
