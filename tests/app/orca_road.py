@@ -31,9 +31,53 @@ def speech_seconds(text):
     return len(text.split()) * 60 / WORDS_PER_MINUTE
 
 
-def is_echo(text):
-    """Orca echoes keys and typed characters with a trailing blank."""
-    return text.endswith(" ")
+def key_names(keys):
+    """The names Orca echoes for the keys sent, in order."""
+    names = []
+    for key in keys:
+        if key.startswith("type:"):
+            names += list(key[5:])
+            continue
+        for part in key.split(":")[-1].split("+"):
+            names.append({"alt": "left alt", "Return": "return", "Tab": "tab"}.get(part, part))
+    return names
+
+
+def echoes(said, keys):
+    """Marks which utterances echo the keys sent: Orca 43 gives an echo a trailing blank, Orca 48
+    says the key's name alone. Each key is echoed once, in the order sent."""
+    pending = key_names(keys)
+    marks = []
+    for _, text in said:
+        name = text.strip()
+        echo = text.endswith(" ") or name in pending
+        if name in pending:
+            del pending[:pending.index(name) + 1]
+        marks.append(echo)
+    return marks
+
+
+def button(name):
+    """What Orca says of a focused button: "push button" (Orca 43) or "button" (Orca 48)."""
+    return re.compile(re.escape(name) + r" (?:push )?button\.")
+
+
+def alone(text):
+    """A line that says the text and nothing else; Orca 43 ends it with a full stop."""
+    return re.compile(re.escape(text) + r"\.?")
+
+
+def found(want, text):
+    """A pattern is the whole line; a text lies within it."""
+    if isinstance(want, re.Pattern):
+        return want.fullmatch(text) is not None
+    return want in text
+
+
+def parts(spoken):
+    """The lines of what was said, in order: a page's announcement may come as one utterance of
+    several lines (Orca 48) or as one utterance a line (Orca 43)."""
+    return [line for text in spoken for line in text.split("\n")]
 
 
 class Road:
@@ -51,7 +95,7 @@ class Road:
         return [(int(h) * 3600 + int(m) * 60 + float(s), text.replace("\n" + " " * 18, "\n"))
                 for h, m, s, text in SPEECH.findall(content)]
 
-    def wait(self, start, done, what, quiet=1.0, bound=20.0):
+    def wait(self, start, done, what, keys=(), quiet=1.0, bound=20.0):
         """Waits until the speech after index start is done, by the given test of what Orca
         said besides echoes, and Orca has then been quiet for a while; returns that speech."""
         deadline = time.time() + bound
@@ -60,7 +104,7 @@ class Road:
             said = self.heard()[start:]
             if len(said) != count:
                 count, changed = len(said), time.time()
-            spoken = [text for _, text in said if not is_echo(text)]
+            spoken = [text for (_, text), echo in zip(said, echoes(said, keys)) if not echo]
             if done(spoken) and time.time() - changed >= quiet:
                 return said
             if time.time() > deadline:
@@ -80,22 +124,26 @@ class Road:
             else:
                 subprocess.run(["xdotool", "key", key], check=True)
         def in_order(spoken):
-            return len(spoken) >= len(expected) and all(
-                want in text for want, text in zip(expected, spoken))
+            lines = parts(spoken)
+            return len(lines) >= len(expected) and all(
+                found(want, line) for want, line in zip(expected, lines))
 
         try:
-            said = self.wait(start, in_order, f"first {list(expected)}")
+            wanted = [getattr(want, "pattern", want) for want in expected]
+            said = self.wait(start, in_order, f"first {wanted}", keys)
         except Failure as failure:
             raise Failure(f"{self.step}. {label}: {failure}") from None
         self.lines.append(f"{self.step}. {label}")
-        for _, text in said:
-            self.lines.append("   " + ("(key) " if is_echo(text) else "") + text.replace("\n", " | "))
-        spoken = [(t, text) for t, text in said if not is_echo(text)]
+        marks = echoes(said, keys)
+        for (_, text), echo in zip(said, marks):
+            text = text.strip().replace("\n", " | ")
+            self.lines.append("   " + ("(key) " if echo else "") + text)
+        spoken = [(t, text) for (t, text), echo in zip(said, marks) if not echo]
         if page_change:
             first = spoken[0][0]
             before = [text for t, text in said if t <= first][:-1]
             seconds = sum(speech_seconds(text) for text in before)
-            echo_time = said[0][0] if is_echo(said[0][1]) else first
+            echo_time = said[0][0] if marks[0] else first
             self.timings.append((label, seconds, first - echo_time))
             self.lines.append(f"   -> first words {seconds:.1f} s of speech after the key "
                               f"(logged {first - echo_time:.3f} s after the key echo)")
@@ -111,55 +159,57 @@ class Road:
 
 
 def page(road, label, keys, heading, control):
-    road.act(label, keys, [heading, *control], page_change=True)
+    road.act(label, keys, [alone(heading), *control], page_change=True)
 
 
 def result(road, label, keys):
-    spoken = road.act(label, keys, [f"{NUMBER_TEXT}\n{LETTER_TEXT}"], page_change=True)
+    spoken = road.act(label, keys, [alone(NUMBER_TEXT), alone(LETTER_TEXT)], page_change=True)
     said = sum(text.count("Numeric Representation") for text in spoken)
     if said != 1:
         raise Failure(f"{label}: the rating was said {said} times: {spoken}")
 
 
 def drive(r):
-    r.wait(0, lambda spoken: "Next push button." in spoken, "the focus on Next")
+    r.wait(0, lambda spoken: any(found(button("Next"), text) for text in spoken),
+           "the focus on Next")
     page(r, "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window",
-         ["Return"], "Quality Value.", [QUALITY_HINT, "Keldmark's Rating Calculator dialog"])
-    r.act("Tab", ["Tab"], ["Back push button."])
-    r.act("Tab", ["Tab"], ["Cancel push button."])
-    r.act("Tab", ["Tab"], ["Enter the unit's Average Quality Rating here. combo box.", QUALITY_HINT])
+         ["Return"], "Quality Value", [QUALITY_HINT, "Keldmark's Rating Calculator dialog"])
+    r.act("Tab", ["Tab"], [button("Back")])
+    r.act("Tab", ["Tab"], [button("Cancel")])
+    r.act("Tab", ["Tab"],
+          ["Enter the unit's Average Quality Rating here. combo box.", QUALITY_HINT])
     r.act("Alt+Down opens the list", ["alt+Down"], ["List with 4 items.", "Green."])
     r.act("Down", ["Down"], ["Regular."])
     r.act("Enter closes the list", ["Return"], ["combo box.", "Regular."])
-    page(r, "Enter: the Command page", ["Return"], "Command Value.",
+    page(r, "Enter: the Command page", ["Return"], "Command Value",
          ["Enter the Command Value here. 0 spin button.", "0 to 32000."])
     r.act("1 2 typed", ["type:12"])
-    page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value.",
+    page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value",
          ["Successfully Completed 0 spin button.", "0 to 32000."])
     r.act("1 0 typed", ["type:10"])
     r.act("Tab", ["Tab"], ["Failed Missions 0 spin button.", "0 to 32000."])
     r.act("1 typed", ["type:1"])
     r.act("Tab", ["Tab"], ["Breaches of Contract 0 spin button.", "0 to 32000."])
     r.act("1 typed: a breach", ["type:1"])
-    page(r, "Enter: the Transportation page", ["Return"], "Transportation Value.",
+    page(r, "Enter: the Transportation page", ["Return"], "Transportation Value",
          ["Unit owns any JumpShips or WarShips check box not checked."])
     r.act("Space: the unit owns JumpShips", ["space"], ["checked"])
     r.act("Tab", ["Tab"], ["Percentage DropShip Capacity 0 spin button.", "0 to 100."])
     r.act("8 0 typed", ["type:80"])
-    page(r, "Enter: the Technology page", ["Return"], "Technology Value.",
+    page(r, "Enter: the Technology page", ["Return"], "Technology Value",
          ["Unit's Technology Rating 0 spin button.", "0 to 100."])
     r.act("4 0 typed", ["type:40"])
-    page(r, "Enter: the Support page", ["Return"], "Support Value.",
+    page(r, "Enter: the Support page", ["Return"], "Support Value",
          ["Command's Support Percentage 0 spin button.", "0 to 100."])
     r.act("9 0 typed", ["type:90"])
     result(r, "Enter: the rating", ["Return"])
-    page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value.",
+    page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value",
          ["Command's Support Percentage 90 spin button.", "0 to 100."])
     result(r, "Enter: the rating again", ["Return"])
 
     # The button bar is no window of its own: flat review from a button reaches the page's texts,
     # and the title is the window's.
-    r.act("Tab", ["Tab"], ["Back push button."])
+    r.act("Tab", ["Tab"], [button("Back")])
     reviewed = []
     for _ in range(4):
         reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""])
@@ -167,7 +217,7 @@ def drive(r):
         if text not in reviewed:
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
     r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
-    r.act("Tab", ["Tab"], ["Finished push button."])
+    r.act("Tab", ["Tab"], [button("Finished")])
     # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
     # when the program ends is never freed.
     r.act("Enter: Finished", ["down:Return"])
