@@ -4,7 +4,7 @@ checks the order: after each page change the heading comes first, then the focus
 result page the two result texts come first, and only once. Writes the transcript, key by key.
 
 Called by orca-road.sh, with Orca and the program running and the window focused:
-    orca_road.py ORCA_DEBUG_LOG TRANSCRIPT
+    orca_road.py ORCA_DEBUG_LOG TRANSCRIPT ORCA_RELEASE
 """
 import re
 import subprocess
@@ -21,6 +21,7 @@ WORDS_PER_MINUTE = 175
 QUALITY_HINT = "Next is available once a quality is chosen."
 NUMBER_TEXT = "Numeric Representation: 82"
 LETTER_TEXT = "Keldmark's Rating: C"
+ORCA_RELEASE = 43
 
 
 class Failure(Exception):
@@ -60,6 +61,19 @@ def echoes(said, keys):
 def button(name):
     """What Orca says of a focused button: "push button" (Orca 43) or "button" (Orca 48)."""
     return re.compile(re.escape(name) + r" (?:push )?button\.")
+
+
+def field(name, value):
+    """What Orca says of a focused numeric field: the value before the role (Orca 43) or after it
+    (Orca 48)."""
+    if ORCA_RELEASE >= 48:
+        return f"{name} spin button {value}."
+    return f"{name} {value} spin button."
+
+
+def combo_box(name):
+    """A focused list: Orca 48 ends the role without a full stop when the choice follows."""
+    return f"{name} combo box" if ORCA_RELEASE >= 48 else f"{name} combo box."
 
 
 def alone(text):
@@ -177,34 +191,37 @@ def drive(r):
     r.act("Tab", ["Tab"], [button("Back")])
     r.act("Tab", ["Tab"], [button("Cancel")])
     r.act("Tab", ["Tab"],
-          ["Enter the unit's Average Quality Rating here. combo box.", QUALITY_HINT])
-    r.act("Alt+Down opens the list", ["alt+Down"], ["List with 4 items.", "Green."])
+          [combo_box("Enter the unit's Average Quality Rating here."), QUALITY_HINT])
+    # Orca 48 does not say the list's size.
+    opened = ["Green."] if ORCA_RELEASE >= 48 else ["List with 4 items.", "Green."]
+    r.act("Alt+Down opens the list", ["alt+Down"], opened)
     r.act("Down", ["Down"], ["Regular."])
-    r.act("Enter closes the list", ["Return"], ["combo box.", "Regular."])
+    closed = ["combo box Regular."] if ORCA_RELEASE >= 48 else ["combo box.", "Regular."]
+    r.act("Enter closes the list", ["Return"], closed)
     page(r, "Enter: the Command page", ["Return"], "Command Value",
-         ["Enter the Command Value here. 0 spin button.", "0 to 32000."])
+         [field("Enter the Command Value here.", 0), "0 to 32000."])
     r.act("1 2 typed", ["type:12"])
     page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value",
-         ["Successfully Completed 0 spin button.", "0 to 32000."])
+         [field("Successfully Completed", 0), "0 to 32000."])
     r.act("1 0 typed", ["type:10"])
-    r.act("Tab", ["Tab"], ["Failed Missions 0 spin button.", "0 to 32000."])
+    r.act("Tab", ["Tab"], [field("Failed Missions", 0), "0 to 32000."])
     r.act("1 typed", ["type:1"])
-    r.act("Tab", ["Tab"], ["Breaches of Contract 0 spin button.", "0 to 32000."])
+    r.act("Tab", ["Tab"], [field("Breaches of Contract", 0), "0 to 32000."])
     r.act("1 typed: a breach", ["type:1"])
     page(r, "Enter: the Transportation page", ["Return"], "Transportation Value",
          ["Unit owns any JumpShips or WarShips check box not checked."])
     r.act("Space: the unit owns JumpShips", ["space"], ["checked"])
-    r.act("Tab", ["Tab"], ["Percentage DropShip Capacity 0 spin button.", "0 to 100."])
+    r.act("Tab", ["Tab"], [field("Percentage DropShip Capacity", 0), "0 to 100."])
     r.act("8 0 typed", ["type:80"])
     page(r, "Enter: the Technology page", ["Return"], "Technology Value",
-         ["Unit's Technology Rating 0 spin button.", "0 to 100."])
+         [field("Unit's Technology Rating", 0), "0 to 100."])
     r.act("4 0 typed", ["type:40"])
     page(r, "Enter: the Support page", ["Return"], "Support Value",
-         ["Command's Support Percentage 0 spin button.", "0 to 100."])
+         [field("Command's Support Percentage", 0), "0 to 100."])
     r.act("9 0 typed", ["type:90"])
     result(r, "Enter: the rating", ["Return"])
     page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value",
-         ["Command's Support Percentage 90 spin button.", "0 to 100."])
+         [field("Command's Support Percentage", 90), "0 to 100."])
     result(r, "Enter: the rating again", ["Return"])
 
     # The button bar is no window of its own: flat review from a button reaches the page's texts,
@@ -224,6 +241,8 @@ def drive(r):
 
 
 def main():
+    global ORCA_RELEASE
+    ORCA_RELEASE = int(sys.argv[3])
     road = Road(sys.argv[1], sys.argv[2])
     try:
         drive(road)
