@@ -40,7 +40,7 @@ def key_names(keys):
             names += list(key[5:])
             continue
         for part in key.split(":")[-1].split("+"):
-            names.append({"alt": "left alt", "Return": "return", "Tab": "tab"}.get(part, part))
+            names.append({"alt": "left alt", "Return": "return", "Tab": "tab", "Insert": "insert"}.get(part, part))
     return names
 
 
@@ -101,6 +101,7 @@ class Road:
         self.lines = []
         self.step = 0
         self.timings = []
+        self.orca48 = []
 
     def heard(self):
         with open(self.log, encoding="utf-8", errors="replace") as f:
@@ -125,9 +126,11 @@ class Road:
                 raise Failure(f"Orca said {spoken}, not {what}")
             time.sleep(0.1)
 
-    def act(self, label, keys, expected=(), page_change=False):
+    def act(self, label, keys, expected=(), page_change=False, orca48=None):
         """Sends the keys; checks that Orca's first words after their echo are the expected ones,
-        in order (each expected text lies within the utterance at its place)."""
+        in order (each expected text lies within the utterance at its place). Under Orca 48 a
+        given test of what it says in its own order stands in for the order: the step is noted
+        as Orca 48's, and the road goes on."""
         self.step += 1
         start = len(self.heard())
         for key in keys:
@@ -142,12 +145,19 @@ class Road:
             return len(lines) >= len(expected) and all(
                 found(want, line) for want, line in zip(expected, lines))
 
+        ordered = in_order
+        if orca48 and ORCA_RELEASE >= 48:
+            def ordered(spoken):
+                return in_order(spoken) or orca48(parts(spoken))
         try:
             wanted = [getattr(want, "pattern", want) for want in expected]
-            said = self.wait(start, in_order, f"first {wanted}", keys)
+            said = self.wait(start, ordered, f"first {wanted}", keys)
         except Failure as failure:
             raise Failure(f"{self.step}. {label}: {failure}") from None
         self.lines.append(f"{self.step}. {label}")
+        if not in_order([text for (_, text), echo in zip(said, echoes(said, keys)) if not echo]):
+            self.orca48.append(f"{self.step}. {label}")
+            self.lines.append("   -> not in the order wanted: Orca 48's own order")
         marks = echoes(said, keys)
         for (_, text), echo in zip(said, marks):
             text = text.strip().replace("\n", " | ")
@@ -173,11 +183,22 @@ class Road:
 
 
 def page(road, label, keys, heading, control):
-    road.act(label, keys, [alone(heading), *control], page_change=True)
+    # Orca 48 says the focused control first, whole, and the heading after it.
+    def orca48(lines):
+        return (any(found(control[0], line) for line in lines)
+                and any(found(alone(heading), line) for line in lines))
+
+    road.act(label, keys, [alone(heading), *control], page_change=True, orca48=orca48)
 
 
 def result(road, label, keys):
-    spoken = road.act(label, keys, [alone(NUMBER_TEXT), alone(LETTER_TEXT)], page_change=True)
+    # Orca 48 says the page's heading first, and the two texts after it.
+    def orca48(lines):
+        return all(any(found(alone(text), line) for line in lines)
+                   for text in (NUMBER_TEXT, LETTER_TEXT))
+
+    spoken = road.act(label, keys, [alone(NUMBER_TEXT), alone(LETTER_TEXT)], page_change=True,
+                      orca48=orca48)
     said = sum(text.count("Numeric Representation") for text in spoken)
     if said != 1:
         raise Failure(f"{label}: the rating was said {said} times: {spoken}")
@@ -229,15 +250,25 @@ def drive(r):
     r.act("Tab", ["Tab"], [button("Back")])
     reviewed = []
     for _ in range(4):
-        reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""])
+        # Orca 48 may say nothing, past the line it stopped at.
+        reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""],
+                          orca48=lambda lines: True)
     for text in (NUMBER_TEXT, LETTER_TEXT):
-        if text not in reviewed:
+        if text in reviewed:
+            continue
+        if ORCA_RELEASE < 48:
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
+        r.orca48.append(f'flat review from Back: Orca 48 stopped at {reviewed}, never at "{text}"')
     r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
     r.act("Tab", ["Tab"], [button("Finished")])
     # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
     # when the program ends is never freed.
     r.act("Enter: Finished", ["down:Return"])
+    if r.orca48:
+        raise Failure("Orca 48 did not say a page's first words first: its event queue takes "
+                      "focus events before the announcement sent with them, and drops a page's "
+                      "own focus once the focus has left the page again; at: "
+                      + "; ".join(r.orca48))
 
 
 def main():
