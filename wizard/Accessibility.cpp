@@ -79,22 +79,49 @@ private:
     QPushButton *button() const { return static_cast<QPushButton *>(widget()); }
 };
 
-// Qt 6.4 has no announcement event, but screen readers speak a notification when it comes on
-// show: each page change shows one. Orca first speaks the notification's window with every text in
-// it, and the role's name ("notification") unless it lies in a status bar; so the announcer is a
-// status bar of its own, outside the window, holding the one notification.
-class PageAnnouncer final : public QObject
+// ---- How an announcement reaches the screen reader: the one place that depends on Qt's version.
+// An Announcer, made once for the window, says a text at once: a first part, and a second one
+// (empty for none) that follows it; announcerInterface() gives what a screen reader sees of the
+// objects it makes, if any.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+
+// Qt 6.8 and later (Debian 13 and after) send an announcement event, which reaches AT-SPI as
+// object:announcement: Orca 48 speaks its text as a message, in its turn with what it says of the
+// focus that moves after it. The event comes from the window.
+class Announcer final : public QObject
 {
 public:
-    PageAnnouncer(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts)
-        : QObject(&window),
-          m_resultTexts(resultTexts),
-          m_shownPage(pages.activePage()),
-          m_notification(new QObject(this))
+    explicit Announcer(QWidget &window) : QObject(&window), m_window(window) { }
+
+    void say(const QString &first, const QString &then)
     {
-        for (int i = 0; i < pages.pageCount(); ++i)
-            pages.page(i)->installEventFilter(this);
+        QAccessibleAnnouncementEvent event(&m_window,
+                                           then.isEmpty() ? first : first + u'\n' + then);
+        QAccessible::updateAccessibility(&event);
     }
+
+private:
+    QWidget &m_window;
+};
+
+QAccessibleInterface *announcerInterface(QObject *)
+{
+    return nullptr;
+}
+
+#else
+
+// Qt 6.4 to 6.7 have no announcement event. They serve Debian 12 (Qt 6.4, under Orca 43) and the
+// Windows build, made against a Qt 6.4 built from Debian 12's source. Screen readers speak a
+// notification when it comes on show, so each announcement shows one: its name is the first part,
+// its description the second. Orca 43 first speaks the notification's window with every text in
+// it, and the role's name ("notification") unless it lies in a status bar; so the announcer is a
+// status bar of its own, outside the window, holding the one notification. (Orca 48 speaks all
+// that whatever the notification's place, which is why the Qt that has the event does without.)
+class Announcer final : public QObject
+{
+public:
+    explicit Announcer(QWidget &window) : QObject(&window), m_notification(new QObject(this)) { }
 
     QObject *notification() const { return m_notification; }
     QString text(QAccessible::Text t) const
@@ -104,28 +131,10 @@ public:
         return t == QAccessible::Description ? m_description : QString();
     }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    void say(const QString &first, const QString &then)
     {
-        // A page shows again with its window, which is no page change.
-        if (event->type() == QEvent::Show && watched != m_shownPage) {
-            m_shownPage = static_cast<QWidget *>(watched);
-            announce(m_shownPage);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    // The page's heading and description, or on the page of the result texts those texts first.
-    void announce(const QWidget *page)
-    {
-        QStringList results;
-        for (const QLabel *label : std::as_const(m_resultTexts)) {
-            if (page->isAncestorOf(label))
-                results += label->text();
-        }
-        m_name = results.isEmpty() ? page->accessibleName() : results.join(u'\n');
-        m_description = results.isEmpty() ? page->accessibleDescription() : page->accessibleName();
+        m_name = first;
+        m_description = then;
         // Screen readers keep the names they have read until told of a change.
         QAccessibleEvent renamed(m_notification, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renamed);
@@ -133,8 +142,7 @@ private:
         QAccessible::updateAccessibility(&shown);
     }
 
-    const QList<QLabel *> m_resultTexts;
-    QWidget *m_shownPage;
+private:
     QObject *const m_notification;
     QString m_name;
     QString m_description;
@@ -143,7 +151,7 @@ private:
 class StatusBarAccessible final : public QAccessibleObject
 {
 public:
-    explicit StatusBarAccessible(PageAnnouncer *announcer) : QAccessibleObject(announcer) { }
+    explicit StatusBarAccessible(Announcer *announcer) : QAccessibleObject(announcer) { }
 
     QAccessibleInterface *parent() const override
     {
@@ -165,7 +173,7 @@ public:
 private:
     QObject *notification() const
     {
-        return static_cast<const PageAnnouncer *>(object())->notification();
+        return static_cast<const Announcer *>(object())->notification();
     }
 };
 
@@ -183,10 +191,68 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        return static_cast<const PageAnnouncer *>(object()->parent())->text(t);
+        return static_cast<const Announcer *>(object()->parent())->text(t);
     }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
+};
+
+QAccessibleInterface *announcerInterface(QObject *object)
+{
+    if (auto *announcer = dynamic_cast<Announcer *>(object))
+        return new StatusBarAccessible(announcer);
+    if (object->parent() && dynamic_cast<Announcer *>(object->parent()))
+        return new NotificationAccessible(object);
+    return nullptr;
+}
+
+#endif
+// ---- End of the part that depends on Qt's version.
+
+// Each page change is said at once, before the focus moves to the new page: the page's heading
+// and its description, or on the page of the result texts those texts first and the heading
+// after them.
+class PageAnnouncer final : public QObject
+{
+public:
+    PageAnnouncer(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts)
+        : QObject(&window),
+          m_resultTexts(resultTexts),
+          m_shownPage(pages.activePage()),
+          m_announcer(new Announcer(window))
+    {
+        for (int i = 0; i < pages.pageCount(); ++i)
+            pages.page(i)->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A page shows again with its window, which is no page change.
+        if (event->type() == QEvent::Show && watched != m_shownPage) {
+            m_shownPage = static_cast<QWidget *>(watched);
+            announce(m_shownPage);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void announce(const QWidget *page)
+    {
+        QStringList results;
+        for (const QLabel *label : std::as_const(m_resultTexts)) {
+            if (page->isAncestorOf(label))
+                results += label->text();
+        }
+        if (results.isEmpty())
+            m_announcer->say(page->accessibleName(), page->accessibleDescription());
+        else
+            m_announcer->say(results.join(u'\n'), page->accessibleName());
+    }
+
+    const QList<QLabel *> m_resultTexts;
+    QWidget *m_shownPage;
+    Announcer *const m_announcer;
 };
 
 // Fusion draws the focus mark only once the focus has moved by Tab, and a window forgets that each
@@ -218,10 +284,8 @@ QAccessibleInterface *wizardInterface(const QString &, QObject *object)
         return dropDownListAccessible(list);
     if (auto *button = qobject_cast<QPushButton *>(object))
         return new PushButtonAccessible(button);
-    if (auto *announcer = dynamic_cast<PageAnnouncer *>(object))
-        return new StatusBarAccessible(announcer);
-    if (object->parent() && dynamic_cast<PageAnnouncer *>(object->parent()))
-        return new NotificationAccessible(object);
+    if (QAccessibleInterface *iface = announcerInterface(object))
+        return iface;
     // A bare frame only draws an edge around its controls. Qt calls it a border, which reaches
     // Orca as a window frame: its title command then says "frame", and flat review and "read the
     // window" stop at the frame's edge.

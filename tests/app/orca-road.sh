@@ -73,7 +73,11 @@ wait_for_window "Keldmark's Rating Calculator" 20
 # No window manager gives it the focus.
 xdotool windowfocus --sync "$window"
 
-python3 "$here/orca_road.py" "$log" "$out_dir/orca-transcript.txt" ||
+# Orca's wording differs between its releases; the road checks each one's own.
+# Orca 43 prints "43.1", Orca 48 its name first.
+orca_release=$(orca --version | grep -oE '[0-9]+' | head -n 1)
+[ -n "$orca_release" ] || fail "no release number from orca --version"
+python3 "$here/orca_road.py" "$log" "$out_dir/orca-transcript.txt" "$orca_release" ||
     fail "the road under Orca; transcript in $out_dir/orca-transcript.txt"
 
 wait_for_exit "$app_pid" 10 "the program after Finished"

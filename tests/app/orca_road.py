@@ -4,7 +4,7 @@ checks the order: after each page change the heading comes first, then the focus
 result page the two result texts come first, and only once. Writes the transcript, key by key.
 
 Called by orca-road.sh, with Orca and the program running and the window focused:
-    orca_road.py ORCA_DEBUG_LOG TRANSCRIPT
+    orca_road.py ORCA_DEBUG_LOG TRANSCRIPT ORCA_RELEASE
 """
 import re
 import subprocess
@@ -21,6 +21,7 @@ WORDS_PER_MINUTE = 175
 QUALITY_HINT = "Next is available once a quality is chosen."
 NUMBER_TEXT = "Numeric Representation: 82"
 LETTER_TEXT = "Keldmark's Rating: C"
+ORCA_RELEASE = 43
 
 
 class Failure(Exception):
@@ -31,9 +32,66 @@ def speech_seconds(text):
     return len(text.split()) * 60 / WORDS_PER_MINUTE
 
 
-def is_echo(text):
-    """Orca echoes keys and typed characters with a trailing blank."""
-    return text.endswith(" ")
+def key_names(keys):
+    """The names Orca echoes for the keys sent, in order."""
+    names = []
+    for key in keys:
+        if key.startswith("type:"):
+            names += list(key[5:])
+            continue
+        for part in key.split(":")[-1].split("+"):
+            names.append({"alt": "left alt", "Return": "return", "Tab": "tab", "Insert": "insert"}.get(part, part))
+    return names
+
+
+def echoes(said, keys):
+    """Marks which utterances echo the keys sent: Orca 43 gives an echo a trailing blank, Orca 48
+    says the key's name alone. Each key is echoed once, in the order sent."""
+    pending = key_names(keys)
+    marks = []
+    for _, text in said:
+        name = text.strip()
+        echo = text.endswith(" ") or name in pending
+        if name in pending:
+            del pending[:pending.index(name) + 1]
+        marks.append(echo)
+    return marks
+
+
+def button(name):
+    """What Orca says of a focused button: "push button" (Orca 43) or "button" (Orca 48)."""
+    return re.compile(re.escape(name) + r" (?:push )?button\.")
+
+
+def field(name, value):
+    """What Orca says of a focused numeric field: the value before the role (Orca 43) or after it
+    (Orca 48)."""
+    if ORCA_RELEASE >= 48:
+        return f"{name} spin button {value}."
+    return f"{name} {value} spin button."
+
+
+def combo_box(name):
+    """A focused list: Orca 48 ends the role without a full stop when the choice follows."""
+    return f"{name} combo box" if ORCA_RELEASE >= 48 else f"{name} combo box."
+
+
+def alone(text):
+    """A line that says the text and nothing else; Orca 43 ends it with a full stop."""
+    return re.compile(re.escape(text) + r"\.?")
+
+
+def found(want, text):
+    """A pattern is the whole line; a text lies within it."""
+    if isinstance(want, re.Pattern):
+        return want.fullmatch(text) is not None
+    return want in text
+
+
+def parts(spoken):
+    """The lines of what was said, in order: a page's announcement may come as one utterance of
+    several lines (Orca 48) or as one utterance a line (Orca 43)."""
+    return [line for text in spoken for line in text.split("\n")]
 
 
 class Road:
@@ -43,6 +101,7 @@ class Road:
         self.lines = []
         self.step = 0
         self.timings = []
+        self.orca48 = []
 
     def heard(self):
         with open(self.log, encoding="utf-8", errors="replace") as f:
@@ -51,7 +110,7 @@ class Road:
         return [(int(h) * 3600 + int(m) * 60 + float(s), text.replace("\n" + " " * 18, "\n"))
                 for h, m, s, text in SPEECH.findall(content)]
 
-    def wait(self, start, done, what, quiet=1.0, bound=20.0):
+    def wait(self, start, done, what, keys=(), quiet=1.0, bound=20.0):
         """Waits until the speech after index start is done, by the given test of what Orca
         said besides echoes, and Orca has then been quiet for a while; returns that speech."""
         deadline = time.time() + bound
@@ -60,16 +119,18 @@ class Road:
             said = self.heard()[start:]
             if len(said) != count:
                 count, changed = len(said), time.time()
-            spoken = [text for _, text in said if not is_echo(text)]
+            spoken = [text for (_, text), echo in zip(said, echoes(said, keys)) if not echo]
             if done(spoken) and time.time() - changed >= quiet:
                 return said
             if time.time() > deadline:
                 raise Failure(f"Orca said {spoken}, not {what}")
             time.sleep(0.1)
 
-    def act(self, label, keys, expected=(), page_change=False):
+    def act(self, label, keys, expected=(), page_change=False, orca48=None):
         """Sends the keys; checks that Orca's first words after their echo are the expected ones,
-        in order (each expected text lies within the utterance at its place)."""
+        in order (each expected text lies within the utterance at its place). Under Orca 48 a
+        given test of what it says in its own order stands in for the order: the step is noted
+        as Orca 48's, and the road goes on."""
         self.step += 1
         start = len(self.heard())
         for key in keys:
@@ -80,22 +141,33 @@ class Road:
             else:
                 subprocess.run(["xdotool", "key", key], check=True)
         def in_order(spoken):
-            return len(spoken) >= len(expected) and all(
-                want in text for want, text in zip(expected, spoken))
+            lines = parts(spoken)
+            return len(lines) >= len(expected) and all(
+                found(want, line) for want, line in zip(expected, lines))
 
+        ordered = in_order
+        if orca48 and ORCA_RELEASE >= 48:
+            def ordered(spoken):
+                return in_order(spoken) or orca48(parts(spoken))
         try:
-            said = self.wait(start, in_order, f"first {list(expected)}")
+            wanted = [getattr(want, "pattern", want) for want in expected]
+            said = self.wait(start, ordered, f"first {wanted}", keys)
         except Failure as failure:
             raise Failure(f"{self.step}. {label}: {failure}") from None
         self.lines.append(f"{self.step}. {label}")
-        for _, text in said:
-            self.lines.append("   " + ("(key) " if is_echo(text) else "") + text.replace("\n", " | "))
-        spoken = [(t, text) for t, text in said if not is_echo(text)]
+        if not in_order([text for (_, text), echo in zip(said, echoes(said, keys)) if not echo]):
+            self.orca48.append(f"{self.step}. {label}")
+            self.lines.append("   -> not in the order wanted: Orca 48's own order")
+        marks = echoes(said, keys)
+        for (_, text), echo in zip(said, marks):
+            text = text.strip().replace("\n", " | ")
+            self.lines.append("   " + ("(key) " if echo else "") + text)
+        spoken = [(t, text) for (t, text), echo in zip(said, marks) if not echo]
         if page_change:
             first = spoken[0][0]
             before = [text for t, text in said if t <= first][:-1]
             seconds = sum(speech_seconds(text) for text in before)
-            echo_time = said[0][0] if is_echo(said[0][1]) else first
+            echo_time = said[0][0] if marks[0] else first
             self.timings.append((label, seconds, first - echo_time))
             self.lines.append(f"   -> first words {seconds:.1f} s of speech after the key "
                               f"(logged {first - echo_time:.3f} s after the key echo)")
@@ -111,69 +183,97 @@ class Road:
 
 
 def page(road, label, keys, heading, control):
-    road.act(label, keys, [heading, *control], page_change=True)
+    # Orca 48 says the focused control first, whole, and the heading after it.
+    def orca48(lines):
+        return (any(found(control[0], line) for line in lines)
+                and any(found(alone(heading), line) for line in lines))
+
+    road.act(label, keys, [alone(heading), *control], page_change=True, orca48=orca48)
 
 
 def result(road, label, keys):
-    spoken = road.act(label, keys, [f"{NUMBER_TEXT}\n{LETTER_TEXT}"], page_change=True)
+    # Orca 48 says the page's heading first, and the two texts after it.
+    def orca48(lines):
+        return all(any(found(alone(text), line) for line in lines)
+                   for text in (NUMBER_TEXT, LETTER_TEXT))
+
+    spoken = road.act(label, keys, [alone(NUMBER_TEXT), alone(LETTER_TEXT)], page_change=True,
+                      orca48=orca48)
     said = sum(text.count("Numeric Representation") for text in spoken)
     if said != 1:
         raise Failure(f"{label}: the rating was said {said} times: {spoken}")
 
 
 def drive(r):
-    r.wait(0, lambda spoken: "Next push button." in spoken, "the focus on Next")
+    r.wait(0, lambda spoken: any(found(button("Next"), text) for text in spoken),
+           "the focus on Next")
     page(r, "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window",
-         ["Return"], "Quality Value.", [QUALITY_HINT, "Keldmark's Rating Calculator dialog"])
-    r.act("Tab", ["Tab"], ["Back push button."])
-    r.act("Tab", ["Tab"], ["Cancel push button."])
-    r.act("Tab", ["Tab"], ["Enter the unit's Average Quality Rating here. combo box.", QUALITY_HINT])
-    r.act("Alt+Down opens the list", ["alt+Down"], ["List with 4 items.", "Green."])
+         ["Return"], "Quality Value", [QUALITY_HINT, "Keldmark's Rating Calculator dialog"])
+    r.act("Tab", ["Tab"], [button("Back")])
+    r.act("Tab", ["Tab"], [button("Cancel")])
+    r.act("Tab", ["Tab"],
+          [combo_box("Enter the unit's Average Quality Rating here."), QUALITY_HINT])
+    # Orca 48 does not say the list's size.
+    opened = ["Green."] if ORCA_RELEASE >= 48 else ["List with 4 items.", "Green."]
+    r.act("Alt+Down opens the list", ["alt+Down"], opened)
     r.act("Down", ["Down"], ["Regular."])
-    r.act("Enter closes the list", ["Return"], ["combo box.", "Regular."])
-    page(r, "Enter: the Command page", ["Return"], "Command Value.",
-         ["Enter the Command Value here. 0 spin button.", "0 to 32000."])
+    closed = ["combo box Regular."] if ORCA_RELEASE >= 48 else ["combo box.", "Regular."]
+    r.act("Enter closes the list", ["Return"], closed)
+    page(r, "Enter: the Command page", ["Return"], "Command Value",
+         [field("Enter the Command Value here.", 0), "0 to 32000."])
     r.act("1 2 typed", ["type:12"])
-    page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value.",
-         ["Successfully Completed 0 spin button.", "0 to 32000."])
+    page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value",
+         [field("Successfully Completed", 0), "0 to 32000."])
     r.act("1 0 typed", ["type:10"])
-    r.act("Tab", ["Tab"], ["Failed Missions 0 spin button.", "0 to 32000."])
+    r.act("Tab", ["Tab"], [field("Failed Missions", 0), "0 to 32000."])
     r.act("1 typed", ["type:1"])
-    r.act("Tab", ["Tab"], ["Breaches of Contract 0 spin button.", "0 to 32000."])
+    r.act("Tab", ["Tab"], [field("Breaches of Contract", 0), "0 to 32000."])
     r.act("1 typed: a breach", ["type:1"])
-    page(r, "Enter: the Transportation page", ["Return"], "Transportation Value.",
+    page(r, "Enter: the Transportation page", ["Return"], "Transportation Value",
          ["Unit owns any JumpShips or WarShips check box not checked."])
     r.act("Space: the unit owns JumpShips", ["space"], ["checked"])
-    r.act("Tab", ["Tab"], ["Percentage DropShip Capacity 0 spin button.", "0 to 100."])
+    r.act("Tab", ["Tab"], [field("Percentage DropShip Capacity", 0), "0 to 100."])
     r.act("8 0 typed", ["type:80"])
-    page(r, "Enter: the Technology page", ["Return"], "Technology Value.",
-         ["Unit's Technology Rating 0 spin button.", "0 to 100."])
+    page(r, "Enter: the Technology page", ["Return"], "Technology Value",
+         [field("Unit's Technology Rating", 0), "0 to 100."])
     r.act("4 0 typed", ["type:40"])
-    page(r, "Enter: the Support page", ["Return"], "Support Value.",
-         ["Command's Support Percentage 0 spin button.", "0 to 100."])
+    page(r, "Enter: the Support page", ["Return"], "Support Value",
+         [field("Command's Support Percentage", 0), "0 to 100."])
     r.act("9 0 typed", ["type:90"])
     result(r, "Enter: the rating", ["Return"])
-    page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value.",
-         ["Command's Support Percentage 90 spin button.", "0 to 100."])
+    page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value",
+         [field("Command's Support Percentage", 90), "0 to 100."])
     result(r, "Enter: the rating again", ["Return"])
 
     # The button bar is no window of its own: flat review from a button reaches the page's texts,
     # and the title is the window's.
-    r.act("Tab", ["Tab"], ["Back push button."])
+    r.act("Tab", ["Tab"], [button("Back")])
     reviewed = []
     for _ in range(4):
-        reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""])
+        # Orca 48 may say nothing, past the line it stopped at.
+        reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""],
+                          orca48=lambda lines: True)
     for text in (NUMBER_TEXT, LETTER_TEXT):
-        if text not in reviewed:
+        if text in reviewed:
+            continue
+        if ORCA_RELEASE < 48:
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
+        r.orca48.append(f'flat review from Back: Orca 48 stopped at {reviewed}, never at "{text}"')
     r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
-    r.act("Tab", ["Tab"], ["Finished push button."])
+    r.act("Tab", ["Tab"], [button("Finished")])
     # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
     # when the program ends is never freed.
     r.act("Enter: Finished", ["down:Return"])
+    if r.orca48:
+        raise Failure("Orca 48 did not say a page's first words first: its event queue takes "
+                      "focus events before the announcement sent with them, and drops a page's "
+                      "own focus once the focus has left the page again; at: "
+                      + "; ".join(r.orca48))
 
 
 def main():
+    global ORCA_RELEASE
+    ORCA_RELEASE = int(sys.argv[3])
     road = Road(sys.argv[1], sys.argv[2])
     try:
         drive(road)

@@ -24,6 +24,7 @@ TITLE = "Keldmark's Rating Calculator"
 QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
 NUMBER_TEXT = "Numeric Representation: 82"
 LETTER_TEXT = "Keldmark's Rating: C"
+RESULT_HEADING = "Final Keldmark's Rating"
 # In place of the window: the X window is not the program's (a Wayland compositor's, say), and
 # the keys alone drive the road: the list opens with Alt+Down, Escape there only closes it, the
 # rating is computed with the keypad's Enter and Escape ends it.
@@ -46,17 +47,24 @@ class Road:
         self.step_number = 0
         self.context = GLib.MainContext.default()
         pyatspi.Registry.registerEventListener(
-            self.hear, "object:state-changed", "object:property-change", "object:value-changed")
+            self.hear, "object:state-changed", "object:property-change", "object:value-changed",
+            "object:announcement")
         self.app, self.dialog = self.wait_for(self.find_dialog, "the window in the AT-SPI tree")
 
     # --- what the screen reader hears and reads
 
     def hear(self, event):
+        """Notes the focus, and what the program gives to be said at once: a Qt with the
+        announcement event (6.8 on) sends its text; an older one shows a notification, whose name
+        and description are said."""
         if event.type == "object:state-changed:focused" and event.detail1:
             self.focus = event.source
+        if event.type == "object:announcement" and isinstance(event.any_data, str):
+            self.heard.append(event.any_data)
         if (event.type == "object:state-changed:showing" and event.detail1
                 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION):
-            self.heard.append(event.source.name)
+            self.heard.append("\n".join(
+                text for text in (event.source.name, event.source.description) if text))
 
     def pump(self):
         while self.context.iteration(False):
@@ -323,13 +331,14 @@ def drive(road, grab_window, picture):
     r.key("KP_Enter" if r.window_id == KEYBOARD_ONLY else "Return")
     page, _, buttons = r.step(
         ("Keypad " if r.window_id == KEYBOARD_ONLY else "") + "Enter computes the rating",
-        "Final Keldmark's Rating", announced=False)
+        RESULT_HEADING, announced=False)
     labels = r.labels_on(page)
     r.say("   texts:     " + ", ".join(f'"{t}"' for t in labels))
     r.check(buttons == ["Back", "Finished", "Cancel"], f"button names {buttons}")
     r.check(NUMBER_TEXT in labels and LETTER_TEXT in labels, f"result texts {labels}")
     # The rating first, and once.
-    r.check(r.last_heard == [f"{NUMBER_TEXT}\n{LETTER_TEXT}"], f"announced {r.last_heard}")
+    r.check(r.last_heard == [f"{NUMBER_TEXT}\n{LETTER_TEXT}\n{RESULT_HEADING}"],
+            f"announced {r.last_heard}")
     if r.window_id == KEYBOARD_ONLY:
         r.key("Escape")
         r.say(f"{r.step_number + 1}. Escape closes the window")

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
@@ -33,9 +34,27 @@ struct Heard
     QString name;
     QString description;
     QVariant value;
+    // What the event gives a screen reader to say at once, if anything.
+    QString announced;
 };
 
 QList<Heard> heard;
+
+// What a screen reader is given to say at once: Qt 6.8 and later have an announcement event; an
+// older Qt shows a notification, whose name and description are said.
+QString announcedBy(QAccessibleEvent *event, QAccessibleInterface *iface)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement)
+        return static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
+    if (event->type() != QAccessible::ObjectShow || !iface
+        || iface->role() != QAccessible::Notification)
+        return {};
+    const QString description = iface->text(QAccessible::Description);
+    return iface->text(QAccessible::Name)
+            + (description.isEmpty() ? QString() : u'\n' + description);
+}
 
 void hear(QAccessibleEvent *event)
 {
@@ -45,26 +64,33 @@ void hear(QAccessibleEvent *event)
         value = static_cast<QAccessibleValueChangeEvent *>(event)->value();
     heard.append({event->type(), event->object(), iface ? iface->role() : QAccessible::NoRole,
                   iface ? iface->text(QAccessible::Name) : QString(),
-                  iface ? iface->text(QAccessible::Description) : QString(), value});
+                  iface ? iface->text(QAccessible::Description) : QString(), value,
+                  announcedBy(event, iface)});
 }
 
 // The announcements heard so far, oldest first.
 QList<Heard> announcements()
 {
-    QList<Heard> shown;
+    QList<Heard> said;
     for (const Heard &h : std::as_const(heard)) {
-        if (h.type == QAccessible::ObjectShow && h.role == QAccessible::Notification)
-            shown += h;
+        if (!h.announced.isEmpty())
+            said += h;
     }
-    return shown;
+    return said;
 }
 
-QStringList announcedNames()
+QStringList announced()
 {
-    QStringList names;
+    QStringList texts;
     for (const Heard &h : announcements())
-        names += h.name;
-    return names;
+        texts += h.announced;
+    return texts;
+}
+
+// A page's announcement: its heading, then its description if it has one.
+QString pageAnnouncement(const QString &heading, const QString &description)
+{
+    return description.isEmpty() ? heading : heading + u'\n' + description;
 }
 
 QAccessibleInterface *accessible(QObject *object)
@@ -95,7 +121,7 @@ private slots:
     void numericFields();
     void selectionIsReportedAfterTheFocus();
     void pageChangesAreAnnounced();
-    void announcementsLieOutsideTheWindow();
+    void announcementsComeAlone();
     void resultIsSpoken_data();
     void resultIsSpoken();
     void openedListSaysTheHighlightedItem();
@@ -270,19 +296,21 @@ void TestAccessibility::selectionIsReportedAfterTheFocus()
     heard.clear();
     press(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), m_form->SuccessSpinEdit);
-    const auto last = [](QAccessible::Event type, QObject *object) {
+    const auto lastWhere = [](const auto &test) {
         for (qsizetype i = heard.size() - 1; i >= 0; --i) {
-            const Heard &h = heard.at(i);
-            if (h.type == type && (!object || h.object == object))
+            if (test(heard.at(i)))
                 return i;
         }
         return qsizetype(-1);
+    };
+    const auto last = [&](QAccessible::Event type, QObject *object) {
+        return lastWhere([&](const Heard &h) { return h.type == type && h.object == object; });
     };
     const auto leftField
             = [&] { return last(QAccessible::TextSelectionChanged, m_form->CommandSpinEdit); };
     const auto newField
             = [&] { return last(QAccessible::TextSelectionChanged, m_form->SuccessSpinEdit); };
-    const qsizetype announced = last(QAccessible::ObjectShow, nullptr);
+    const qsizetype announced = lastWhere([](const Heard &h) { return !h.announced.isEmpty(); });
     const qsizetype focused = last(QAccessible::Focus, m_form->SuccessSpinEdit);
     QVERIFY(announced >= 0 && focused >= 0);
     QTRY_VERIFY(leftField() > announced);
@@ -320,6 +348,7 @@ void TestAccessibility::pageChangesAreAnnounced()
             u"Technology Value"_s,
             u"Support Value"_s,
     };
+    const QHash<int, QString> descriptions {{1, u"Next is available once a quality is chosen."_s}};
     for (int page = 1; page < headings.size(); ++page) {
         if (page == 2)
             chooseQuality(0);
@@ -328,35 +357,39 @@ void TestAccessibility::pageChangesAreAnnounced()
         heard.clear();
         press(Qt::Key_Return);
         QCOMPARE(pageOnShow(), page);
-        QCOMPARE(announcedNames(), QStringList {headings.at(page)});
-        QCOMPARE(announcements().constFirst().description,
-                 m_form->PageControl1->activePage()->accessibleDescription());
+        QCOMPARE(announced(),
+                 QStringList {pageAnnouncement(headings.at(page), descriptions.value(page))});
         QCOMPARE(accessible(m_form->PageControl1->activePage())->text(QAccessible::Name),
                  headings.at(page));
     }
 
     heard.clear();
     press(Qt::ALT | Qt::Key_B);
-    QCOMPARE(announcedNames(), QStringList {headings.at(5)});
+    QCOMPARE(announced(), QStringList {headings.at(5)});
 
     // A page that shows again with its window is no page change.
     m_form->hide();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    QCOMPARE(announcedNames(), QStringList {headings.at(5)});
+    QCOMPARE(announced(), QStringList {headings.at(5)});
 }
 
-// Orca speaks a notification after its window and every text in that window, and says
-// "notification" first unless it lies in a status bar.
-void TestAccessibility::announcementsLieOutsideTheWindow()
+// Orca speaks a notification after its window and every text in that window. Orca 43 says
+// "notification" first unless it lies in a status bar; Orca 48 says all that wherever it lies, so
+// where Qt has the announcement event no notification shows.
+void TestAccessibility::announcementsComeAlone()
 {
     press(Qt::Key_Return);
     QCOMPARE(announcements().size(), 1);
-    QObject *announcer = announcements().constFirst().object;
-    QVERIFY(announcer);
-    QAccessibleInterface *announcement = accessible(announcer);
-    QCOMPARE(announcement->text(QAccessible::Name), u"Quality Value"_s);
-
+    const Heard said = announcements().constFirst();
+    if (said.type != QAccessible::ObjectShow) {
+        for (const Heard &h : std::as_const(heard))
+            QVERIFY2(h.role != QAccessible::Notification, "a notification beside the announcement");
+        return;
+    }
+    QVERIFY(said.object);
+    QAccessibleInterface *announcement = accessible(said.object);
+    QCOMPARE(announcement->role(), QAccessible::Notification);
     QAccessibleInterface *bar = announcement->parent();
     QVERIFY(bar);
     QCOMPARE(bar->role(), QAccessible::StatusBar);
@@ -427,8 +460,7 @@ void TestAccessibility::resultIsSpoken()
     QCOMPARE(pageOnShow(), 7);
 
     // The rating first, once.
-    QCOMPARE(announcedNames(), QStringList {u"%1\n%2"_s.arg(number, letter)});
-    QCOMPARE(announcements().constFirst().description, u"Final Keldmark's Rating"_s);
+    QCOMPARE(announced(), QStringList {u"%1\n%2\nFinal Keldmark's Rating"_s.arg(number, letter)});
     QCOMPARE(accessible(m_form->NumberValue)->text(QAccessible::Name), number);
     QCOMPARE(accessible(m_form->LetterValue)->text(QAccessible::Name), letter);
 
@@ -437,7 +469,8 @@ void TestAccessibility::resultIsSpoken()
     fill(m_form->SupportSpinEdit, u"0"_s);
     heard.clear();
     press(Qt::Key_Return);
-    QCOMPARE(announcedNames(), QStringList {u"%1\n%2"_s.arg(numberWithoutSupport, letter)});
+    QCOMPARE(announced(),
+             QStringList {u"%1\n%2\nFinal Keldmark's Rating"_s.arg(numberWithoutSupport, letter)});
 }
 
 // Qt reports the highlighted item before the list that has just opened, so Orca said only "List
