@@ -1,12 +1,15 @@
 #include "wizard/FixedWindowState.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QWidget>
 #include <QWindow>
 
 #ifdef KRC_WAYLAND_STATES
 #include <QGuiApplication>
+#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 
 #include <dlfcn.h>
 #endif
@@ -47,6 +50,17 @@ void unsetOnCompositor(QWindow *window, Qt::WindowStates states)
 void unsetOnCompositor(QWindow *, Qt::WindowStates) { }
 #endif
 
+// Up to Qt 6.4 (Debian 12) Qt's Wayland client bounds the size a compositor configures by the
+// window's minimum and maximum; Qt 6.8 (Debian 13) takes it as it comes, so a compositor that
+// lets the user drag the edge of a window of fixed size (weston 14 does, whatever the window's
+// limits) makes the window that size. Which version between them dropped the bound was not tried:
+// the rule holds from 6.5 on, and where the bound is still there it never sees another size.
+#if defined(KRC_WAYLAND_STATES) && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+const bool PlatformMayTakeAnySize = true;
+#else
+const bool PlatformMayTakeAnySize = false;
+#endif
+
 } // namespace
 
 FixedWindowState::FixedWindowState(QWidget *window) : QObject(window), m_window(window)
@@ -59,12 +73,45 @@ bool FixedWindowState::eventFilter(QObject *watched, QEvent *event)
     // The native window exists from the first show, and a new one may follow.
     if (watched == m_window && event->type() == QEvent::Show
         && m_window->windowHandle() != m_handle) {
-        if (m_handle)
+        if (m_handle) {
             disconnect(m_handle, nullptr, this, nullptr);
+            m_handle->removeEventFilter(this);
+        }
         m_handle = m_window->windowHandle();
         connect(m_handle, &QWindow::windowStateChanged, this, &FixedWindowState::hold);
+        if (PlatformMayTakeAnySize && QGuiApplication::platformName().startsWith(u"wayland"))
+            m_handle->installEventFilter(this);
     }
+    if (watched == m_handle && m_handle && event->type() == QEvent::Resize)
+        return keepSize(static_cast<const QResizeEvent *>(event));
     return false;
+}
+
+// Takes the window back to its size when Qt's platform has taken another, and tells whether the
+// widget is to be spared the resize event: true only once the platform has the size back.
+bool FixedWindowState::keepSize(const QResizeEvent *event)
+{
+#ifdef KRC_WAYLAND_STATES
+    const QSize fixed = m_handle->minimumSize();
+    if (m_keepingSize || fixed != m_handle->maximumSize() || event->size() == fixed)
+        return false;
+    // Qt's Wayland client applies a configure by setting the platform window's geometry, which
+    // queues this event and an expose of the new size, and lets them through before it paints.
+    // Resized again here, the platform window has its size back before that expose is painted,
+    // and its own event of the size follows. The widget, spared this event, never paints at the
+    // compositor's size: no frame of another size is committed.
+    m_keepingSize = true;
+    m_handle->resize(fixed);
+    m_keepingSize = false;
+    const QPlatformWindow *platform = m_handle->handle();
+    // Where Qt works otherwise, the widget follows the platform window as it would without this.
+    return platform
+            && QHighDpi::fromNativeWindowGeometry(platform->geometry(), m_handle.data()).size()
+            == fixed;
+#else
+    Q_UNUSED(event);
+    return false;
+#endif
 }
 
 void FixedWindowState::hold()

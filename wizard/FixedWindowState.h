@@ -4,11 +4,14 @@
 #include <QPointer>
 #include <QWindow>
 
+class QResizeEvent;
 class QWidget;
 
-// Keeps a window of fixed size out of the maximised and full-screen states. Qt's own title bar
-// on Wayland offers maximise whatever the window's size limits, and a compositor that then
-// configures the window maximised ends the program when its size stays.
+// Keeps a window of fixed size at its size and out of the maximised and full-screen states. Qt's
+// own title bar on Wayland offers maximise whatever the window's size limits, and a compositor
+// that then configures the window maximised ends the program when its size stays. A compositor
+// may also configure another size as the user drags the window's edge, which Qt's Wayland client
+// takes from Qt 6.8 on (see FixedWindowState.cpp).
 class FixedWindowState final : public QObject
 {
     Q_OBJECT
@@ -22,7 +25,9 @@ public:
 
 private:
     void hold();
+    bool keepSize(const QResizeEvent *event);
 
     QWidget *m_window;
     QPointer<QWindow> m_handle;
+    bool m_keepingSize = false;
 };

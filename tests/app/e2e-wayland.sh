@@ -9,12 +9,15 @@
 #               screen reader. First Qt's own title bar is clicked as a user would: maximise
 #               twice, a resize drag at the corner, minimise (the window brought back with the
 #               compositor's window switcher, Super+Tab) and maximise again; the window keeps its
-#               size and its place, and the program runs on. Then one rating by the keyboard alone
-#               (the list opened with Alt+Down, Escape and Enter on the open list, the keypad's
-#               Enter), the result texts read back through AT-SPI, Escape ends it with exit code
-#               0; what a screen reader is given goes to OUTPUT_DIR/wayland-road-COMPOSITOR.txt,
-#               the window as it opened to OUTPUT_DIR/COMPOSITOR.png. The window's app id, which
-#               the dock matches with the desktop entry, is APP_ID.
+#               size in every frame it commits and its place, and the program runs on. Then one
+#               rating by the keyboard alone (the list opened with Alt+Down, or with F4 where the
+#               compositor holds Alt after it, which the road says; Escape and Enter on the open
+#               list, the keypad's Enter), the result texts read back through AT-SPI, Escape ends it
+#               with exit code 0; what a screen reader is given goes to
+#               OUTPUT_DIR/wayland-road-COMPOSITOR.txt, the protocol log (WAYLAND_DEBUG) to
+#               OUTPUT_DIR/wayland-road-COMPOSITOR.log, the window as it opened to
+#               OUTPUT_DIR/COMPOSITOR.png. The window's app id, which the dock matches with the
+#               desktop entry, is APP_ID.
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
 #               an X11 window, centred on the screen; with QT_QPA_PLATFORM=wayland, a Wayland one.
 #   no-plugin   with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
@@ -31,8 +34,11 @@ begin_session
 start_xvfb 1024x768
 show_on_failure+=("$work/program.log")
 
+# An object's number in the protocol log (WAYLAND_DEBUG): libwayland 1.21 (Debian 12) writes
+# wl_pointer@17, 1.23 (Debian 13) wl_pointer#17. A pattern for grep and sed.
+num='[@#][0-9]*'
 # The pointer entering the window or moving over it, in the protocol log.
-pointer_event='wl_pointer@[0-9]*\.\(enter\|motion\)('
+pointer_event="wl_pointer$num\\.\\(enter\\|motion\\)("
 # The pointer's last position in the window's surface, from the protocol log: "X Y", or nothing.
 pointer_in_window() {
     grep -o "$pointer_event[^)]*)" "$work/program.log" | tail -1 |
@@ -41,6 +47,46 @@ pointer_in_window() {
 pointer_is_at() { [ "$(pointer_in_window)" = "$1" ]; }
 # True once the protocol log holds at least COUNT lines that match PATTERN.
 logged() { [ "$(grep -c -e "$2" "$work/program.log")" -ge "$1" ]; }
+
+# The frames the window's toplevel surfaces showed, from the protocol log: for each commit that
+# leaves a buffer on such a surface, one line "GEOMETRY in BUFFER": the window geometry in force
+# (xdg_surface.set_window_geometry, applied with the commit) and the attached buffer, each W x H.
+frames_shown() {
+    awk '
+        function number(object) { sub(/.*[@#]/, "", object); return object + 0 }
+        # The number of the object that the request on this line goes to.
+        function target() {
+            text = $0; sub(/.*-> */, "", text); sub(/\..*/, "", text)
+            return number(text)
+        }
+        # The arguments of the request on this line, split at ", " into args.
+        function arguments() {
+            text = $0; sub(/^[^(]*\(/, "", text); sub(/\)[^)]*$/, "", text)
+            sub(/^new id /, "", text)
+            return split(text, args, /, (new id )?/)
+        }
+        !/ -> / { next }
+        /\.get_xdg_surface\(/ { arguments(); surface_of[number(args[1])] = number(args[2]) }
+        /xdg_surface[@#][0-9]+\.get_toplevel\(/ { toplevel[surface_of[target()]] = 1 }
+        /xdg_surface[@#][0-9]+\.set_window_geometry\(/ {
+            arguments(); geometry[surface_of[target()]] = args[3] " x " args[4]
+        }
+        /\.create_buffer\(/ { arguments(); buffer_size[number(args[1])] = args[3] " x " args[4] }
+        /wl_surface[@#][0-9]+\.attach\(/ {
+            arguments(); buffer[target()] = args[1] == "nil" ? "" : buffer_size[number(args[1])]
+        }
+        /wl_surface[@#][0-9]+\.commit\(/ {
+            surface = target()
+            if (toplevel[surface] && buffer[surface] != "")
+                print (surface in geometry ? geometry[surface] : "no geometry") " in " \
+                    buffer[surface]
+        }
+        # A number is given again once its object is gone.
+        /wl_surface[@#][0-9]+\.destroy\(/ {
+            surface = target()
+            delete toplevel[surface]; delete geometry[surface]; delete buffer[surface]
+        }' "$work/program.log"
+}
 
 # A compositor places a window where it likes: the pointer goes over a grid of points until one
 # is in the window, whose surface-local position then gives the offset (surface_x, surface_y) of
@@ -71,10 +117,23 @@ pointer_to() {
         "(the pointer is at $(pointer_in_window) of it)"
 }
 
+# Fails, naming WHEN, unless every frame the window has committed so far is 471 x 423 (the
+# window geometry and the buffer): not only the last, as the compositor shows each. Sets
+# frame_count.
+frames_kept_size() {
+    local frames sizes
+    frames=$(frames_shown)
+    [ -n "$frames" ] || fail "no frame of the window in the protocol log"
+    sizes=$(sort <<<"$frames" | uniq -c)
+    ! grep -v -x -F '471 x 423 in 471 x 423' <<<"$frames" | grep -q . ||
+        fail "the window changed its size $1; frames committed" \
+            "(window geometry in buffer):"$'\n'"$sizes"
+    frame_count=$(wc -l <<<"$frames")
+}
+
 # Qt's title bar on a window of 465 x 390: the frame is 471 x 423, the buttons are centred 16 px
 # below its top, at 408 (minimise), 431 (maximise) and 454 (close).
 title_bar_clicks() {
-    local geometry='set_window_geometry(0, 0, 471, 423)'
     find_surface
     for click in 1 2; do
         pointer_to 431 16 "the window is no longer where it was before maximise click $click"
@@ -83,19 +142,22 @@ title_bar_clicks() {
             fail "maximise click $click did not ask for maximise: the window took the state"
         kill -0 "$app_pid" 2>/dev/null || fail "the program ended after maximise click $click"
     done
-    # The window keeps its size as the compositor resizes it by the corner.
+    # The window keeps its size as the compositor resizes it by the corner: weston configures the
+    # size the drag asks for, whatever the window's limits; mutter keeps to them.
     pointer_to 470 422
     xdotool mousedown 1
     xdotool mousemove_relative 80 60
     xdotool mouseup 1
-    wait_until 5 logged 1 'xdg_toplevel@[0-9]*\.resize(' ||
+    wait_until 5 logged 1 "xdg_toplevel$num\\.resize(" ||
         fail "the drag at the corner asked for no resize"
     pointer_to 408 16
+    # Before the click: a window grown to the right has moved its buttons away.
+    frames_kept_size "in the drag at the corner"
     xdotool click 1
-    wait_until 5 grep -q 'wl_keyboard@[0-9]*\.leave(' "$work/program.log" ||
+    wait_until 5 grep -q "wl_keyboard$num\\.leave(" "$work/program.log" ||
         fail "minimised, the window kept the keyboard"
     xdotool key super+Tab
-    wait_until 5 logged 2 'wl_keyboard@[0-9]*\.enter(' ||
+    wait_until 5 logged 2 "wl_keyboard$num\\.enter(" ||
         fail "the window switcher did not bring the minimised window back"
     # Back from minimised, maximise is still refused.
     pointer_to 431 16 "the window is no longer where it was before it was minimised"
@@ -104,11 +166,9 @@ title_bar_clicks() {
         fail "maximise after minimise and back did not ask for maximise: the window took the state"
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended after the title bar's clicks"
     pointer_to 200 200 "the window moved"
-    local sizes
-    sizes=$(grep -o 'set_window_geometry([^)]*)' "$work/program.log" | sort | uniq -c)
-    ! grep -v -F "$geometry" <<<"$sizes" | grep -q . || fail "the window changed its size: $sizes"
+    frames_kept_size "after the title bar's clicks"
     echo "ok: maximise twice, a resize drag, minimise and back, maximise: the window stayed at" \
-        "$surface_x,$surface_y; $(grep -c -F "$geometry" "$work/program.log") commits, all 471 x 423"
+        "$surface_x,$surface_y; $frame_count frames committed, all 471 x 423"
 }
 
 case "$scenario" in
@@ -121,11 +181,15 @@ road-weston | road-mutter)
     env -u DISPLAY WAYLAND_DEBUG=client "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     kill_at_exit "$app_pid"
+    # The protocol log stays for a look after the run, passed or failed.
+    at_exit "cp '$work/program.log' '$out_dir/wayland-road-$compositor.log'"
     "$here/screen_reader_road.py" ready - || fail "the window never became ready for keys"
     "$grab_window" "$compositor_window" "$out_dir/$compositor.png" >/dev/null
     title_bar_clicks
-    "$here/screen_reader_road.py" road - "$out_dir/wayland-road-$compositor.txt" || fail "the road"
-    grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$work/program.log" ||
+    # The road reads in the protocol log what the compositor told the program about the keyboard.
+    KRC_PROTOCOL_LOG="$work/program.log" "$here/screen_reader_road.py" road - \
+        "$out_dir/wayland-road-$compositor.txt" || fail "the road"
+    grep -q "xdg_toplevel$num\\.set_app_id(\"$app_id\")" "$work/program.log" ||
         fail "the window's app id is not $app_id: $(grep -o 'set_app_id([^)]*)' "$work/program.log")"
     ;;
 x11-first)
@@ -134,11 +198,11 @@ x11-first)
     WAYLAND_DEBUG=client "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     kill_at_exit "$app_pid"
-    wait_until 20 grep -q 'xdg_toplevel@[0-9]*\.set_title' "$work/program.log" ||
+    wait_until 20 grep -q "xdg_toplevel$num\\.set_title" "$work/program.log" ||
         fail "no Wayland window with QT_QPA_PLATFORM=wayland"
     [ -z "$(xdotool search --name "^$title\$")" ] || fail "an X11 window with QT_QPA_PLATFORM=wayland"
     # Keys count once weston has given the window the keyboard.
-    wait_until 20 grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" ||
+    wait_until 20 grep -q "wl_keyboard$num\\.enter(" "$work/program.log" ||
         fail "weston never gave the window the keyboard"
     xdotool key Escape
     wait_for_exit "$app_pid" 10 "the program on Wayland"
@@ -163,8 +227,12 @@ x11-first)
     xdotool key Escape
     ;;
 no-plugin)
-    if ! unshare -rm true 2>/dev/null; then
-        echo "SKIP: no mount namespace here (unshare -rm) to hide the Wayland plugins in"
+    # Root has a mount namespace of its own; anyone else maps to root in a user namespace first,
+    # which a chroot (such as tools/in-debian-root.sh's) does not allow.
+    namespace=(unshare -m)
+    [ "$(id -u)" -eq 0 ] || namespace=(unshare -rm)
+    if ! "${namespace[@]}" true 2>/dev/null; then
+        echo "SKIP: no mount namespace here (${namespace[*]}) to hide the Wayland plugins in"
         exit 77
     fi
     start_weston
@@ -172,7 +240,7 @@ no-plugin)
     cp -L "$plugin_dir"/platforms/libqxcb.so "$work/platforms/"
     # Runs the program for up to 3 seconds with only the xcb plugin in Qt's plugin folder.
     without_wayland_plugin() {
-        unshare -rm sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
+        "${namespace[@]}" sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh \
             "$work/platforms" "$plugin_dir/platforms" timeout 3 "$@" >"$work/out" 2>"$work/err"
     }
     status=0

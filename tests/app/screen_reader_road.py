@@ -10,9 +10,16 @@ reads the result texts back, and waits for each step's state instead of sleeping
     screen_reader_road.py road WINDOW_ID PRINTOUT GRAB_WINDOW PICTURE
     screen_reader_road.py road - PRINTOUT    keys only (see KEYBOARD_ONLY)
 
+With KRC_PROTOCOL_LOG naming the program's protocol log (WAYLAND_DEBUG=client), the road reads
+what the compositor told the program about the keyboard: a failure says when the compositor lost
+or held a modifier, and a compositor that holds Alt after Alt+Down has opened the list is worked
+round, saying so (see Road.open_list).
+
 The road is Regular; command 12; 10 successes, 1 failure, 1 breach; DropShips 80 % with JumpShips;
 technology 40 %; support 90 %. By the rating rules that is 10 + 12 + 15 + 25 + 5 + 15 = 82, a C.
 """
+import os
+import re
 import subprocess
 import sys
 import time
@@ -32,8 +39,55 @@ KEYBOARD_ONLY = "-"
 STATE_TIMEOUT = 30  # seconds: generous, so that a loaded machine only slows the test down
 
 
+# The keys of the road as the compositor names them to the program: evdev key codes.
+EVDEV_KEYS = {"Down": 108, "Escape": 1, "F4": 62, "Return": 28, "KP_Enter": 96, "Tab": 15,
+              "space": 57}
+ALT_KEYS = {56, 100}  # left and right Alt
+MODIFIER_KEYS = ALT_KEYS | {29, 97, 42, 54, 125, 126}  # and Control, Shift, Super
+ALT_MASK = 8  # Mod1, Alt's bit in the modifiers of an xkb keymap
+
+
 class Failure(Exception):
     pass
+
+
+class ProtocolLog:
+    """What the compositor told the program about the keyboard, from the program's protocol log:
+    its key and modifiers events, in order. libwayland 1.21 writes wl_keyboard@24, 1.23
+    wl_keyboard#24."""
+    EVENT = re.compile(r"\bwl_keyboard[@#][0-9]+\.(key|modifiers)\(([-0-9, ]*)\)")
+
+    def __init__(self, path):
+        self.path = path
+
+    def events(self):
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                match = self.EVENT.search(line)
+                if match and " -> " not in line:  # events only, not requests
+                    yield match.group(1), [int(a) for a in match.group(2).split(",")]
+
+    def alt(self):
+        """(told, released): whether the modifiers the program was last told hold Alt, and whether
+        the last Alt key event it got is a release."""
+        told = released = False
+        for name, args in self.events():
+            if name == "modifiers":
+                told = bool((args[1] | args[2]) & ALT_MASK)
+            elif args[2] in ALT_KEYS:
+                released = args[3] == 0
+        return told, released
+
+    def last_press(self):
+        """(evdev code, Alt told) of the last key other than a modifier the program got pressed,
+        or None."""
+        told, last = False, None
+        for name, args in self.events():
+            if name == "modifiers":
+                told = bool((args[1] | args[2]) & ALT_MASK)
+            elif args[3] == 1 and args[2] not in MODIFIER_KEYS:
+                last = args[2], told
+        return last
 
 
 class Road:
@@ -46,6 +100,10 @@ class Road:
         self.focus = None
         self.step_number = 0
         self.context = GLib.MainContext.default()
+        log = os.environ.get("KRC_PROTOCOL_LOG")
+        self.log = ProtocolLog(log) if log else None
+        self.sent = None  # the road's last key, as xdotool names it
+        self.alt_held = False  # whether the compositor has held Alt after the road let go of it
         pyatspi.Registry.registerEventListener(
             self.hear, "object:state-changed", "object:property-change", "object:value-changed",
             "object:announcement")
@@ -170,16 +228,73 @@ class Road:
             time.sleep(0.05)
 
     def key(self, name):
+        self.sent = name
         subprocess.run(["xdotool", "key", name], check=True)
 
     def key_held_until(self, name, probe, what):
         """Holds the key down until probe holds. A Wayland popup takes the keyboard only with the
         serial of the latest input event, which is the press only while the key is still down."""
+        self.sent = name
         subprocess.run(["xdotool", "keydown", name], check=True)
         try:
             return self.wait_for(probe, what)
         finally:
             subprocess.run(["xdotool", "keyup", name], check=True)
+
+    # --- what the compositor told the program about the keyboard
+
+    def compositor_holds_alt(self):
+        """Once the road has let go of Alt: whether the compositor still tells the program that Alt
+        is down. Alt's release reaches the program first, the modifiers without it follow."""
+        if self.log is None:
+            return False
+        deadline = time.monotonic() + 2
+        while not self.log.alt()[1] and time.monotonic() < deadline:
+            time.sleep(0.05)
+        time.sleep(0.3)
+        return self.log.alt()[0]
+
+    def keyboard_fault(self):
+        """The compositor's part in a failure: a modifier lost or held on the road's last key, or
+        the key itself missing; None where the program was told what the road sent."""
+        if self.log is None or self.sent is None:
+            return None
+        key = self.sent.split("+")[-1]
+        alt_sent = self.sent.lower().startswith("alt+")
+        last = self.log.last_press()
+        if key in EVDEV_KEYS and (last is None or last[0] != EVDEV_KEYS[key]):
+            # Events are logged as the program reads them: a program that hangs reads none.
+            return (f"the protocol log has no press of {self.sent}: the compositor lost it, or the "
+                    "program read no events since")
+        if last is None:
+            return None
+        if last[1] and not alt_sent:
+            return (f"the compositor held Alt: the program got {self.sent} with Alt, which the "
+                    "road had let go")
+        if alt_sent and not last[1]:
+            return f"the compositor lost Alt: the program got {self.sent} without it"
+        return None
+
+    def open_list(self, list_open):
+        """Opens the focused list with Alt+Down held, and returns the keys that opened it. A
+        compositor may go on telling the program that Alt is down once the road has let go of it
+        (mutter 48, nested, after the open list has taken the keyboard), so that every key in the
+        list would come with Alt. The road then says so, closes the list with Down (Alt+Down to the
+        program, which also chooses the item under the keys) and from then on opens it with F4,
+        so that Escape and Down in the open list are still the program's to answer."""
+        if not self.alt_held:
+            self.key_held_until("alt+Down", list_open, "the open list")
+            if not self.compositor_holds_alt():
+                return "Alt+Down"
+            self.alt_held = True
+            self.say("NOTE: the compositor's fault: it still tells the program that Alt is down "
+                     "after the road let go of it with the list open; the road opens the list "
+                     "with F4 instead")
+            self.key("Down")
+            self.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL,
+                            "the list closed by Down, with Alt held by the compositor")
+        self.key_held_until("F4", list_open, "the list opened by F4")
+        return "F4"
 
     def click(self, x, y):
         subprocess.run(["xdotool", "mousemove", "--window", self.window_id, str(x), str(y),
@@ -260,12 +375,12 @@ def drive(road, grab_window, picture):
         for _ in range(3):
             r.key("Tab")
         r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the focus on the list")
-        r.key_held_until("alt+Down", list_open, "the open list")
+        opened_by = r.open_list(list_open)
         r.key("Escape")
         r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the list closed by Escape")
-        r.step("Alt+Down opens the quality list; Escape closes it", "Quality Value",
+        r.step(f"{opened_by} opens the quality list; Escape closes it", "Quality Value",
                announced=False)
-        r.key_held_until("alt+Down", list_open, "the open list")
+        opened_by = r.open_list(list_open)
     else:
         r.click(264, 242)
         r.wait_for(list_open, "the open list")
@@ -277,7 +392,8 @@ def drive(road, grab_window, picture):
     r.key("Return")
     combo = r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the closed list")
     r.wait_for(lambda: r.text(combo) == "Regular", "the list to show Regular")
-    opened_by = "Alt+Down" if r.window_id == KEYBOARD_ONLY else "A click"
+    if r.window_id != KEYBOARD_ONLY:
+        opened_by = "A click"
     r.step(f"{opened_by} opens the quality list; Down to Regular; Enter", "Quality Value",
            announced=False)
     r.check(combo.name == QUALITY_LABEL, f'list named "{combo.name}"')
@@ -359,7 +475,8 @@ def main():
     try:
         drive(road, grab_window, picture)
     except Failure as failure:
-        road.say(f"FAIL: {failure}")
+        fault = road.keyboard_fault()
+        road.say(f"FAIL: {failure}" + (f"; {fault}" if fault else ""))
         road.say(f"   focus then: {road.describe(road.focused())}")
         return 1
     finally:

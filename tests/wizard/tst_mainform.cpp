@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
@@ -27,7 +28,9 @@
 #include <optional>
 
 #ifdef KRC_WAYLAND
+#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
 
 #include <dlfcn.h>
 #endif
@@ -384,31 +387,79 @@ bool compositorAnswered(QWidget *window)
     return true;
 }
 
+// Counts the resize events that reach a widget at a size other than its own fixed size: the
+// sizes it would paint a frame at.
+class OtherSizes final : public QObject
+{
+public:
+    explicit OtherSizes(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~OtherSizes() override { m_widget->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(OtherSizes)
+
+    QList<QSize> seen;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Resize) {
+            const QSize size = static_cast<QResizeEvent *>(event)->size();
+            if (size != m_widget->minimumSize())
+                seen.append(size);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
 } // namespace
 
 void TestMainForm::windowStatesLeaveTheSize_data()
 {
     QTest::addColumn<Qt::WindowStates>("asked");
-    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
-    QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+    QTest::addColumn<QSize>("grownBy");
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << QSize();
+    QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen) << QSize();
+    QTest::newRow("dragged larger") << Qt::WindowStates() << QSize(80, 60);
 }
 
-// Qt's own title bar on Wayland offers maximise to any window, and asks for it as below.
+// Qt's own title bar on Wayland offers maximise to any window, and asks for it as below. A
+// compositor may also configure another size, as weston 14 does while the user drags the window's
+// corner, and Qt's Wayland client from 6.8 on takes it as its platform window's geometry, past
+// the window's own limits: the test gives the platform window that geometry as Qt's client does.
+// Up to Qt 6.4 the client itself keeps the window's limits.
 void TestMainForm::windowStatesLeaveTheSize()
 {
     QFETCH(Qt::WindowStates, asked);
+    QFETCH(QSize, grownBy);
+    if (grownBy.isValid()) {
+#ifdef KRC_WAYLAND
+        if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
+#endif
+            QSKIP("a compositor configures the window's size only through Qt's Wayland platform");
+    }
     QWindow *window = m_form->windowHandle();
     const QRect geometry = window->geometry();
-    // Its button toggles: the second click asks again.
+    const OtherSizes otherSizes(m_form);
+    // Its button toggles: the second click asks again. A second drag grows it again.
     for (int click = 1; click <= 2; ++click) {
         // A click comes to a window whose earlier requests the compositor has read.
         QVERIFY(compositorAnswered(m_form));
-        window->setWindowStates(window->windowStates() ^ asked);
+        if (grownBy.isValid()) {
+#ifdef KRC_WAYLAND
+            const QRect dragged(window->geometry().topLeft(), window->size() + grownBy);
+            window->handle()->setGeometry(QHighDpi::toNativeWindowGeometry(dragged, window));
+#endif
+        } else {
+            window->setWindowStates(window->windowStates() ^ asked);
+        }
         QVERIFY2(compositorAnswered(m_form), "the compositor ended the connection");
         QCOMPARE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
                  Qt::WindowStates());
         QCOMPARE(window->geometry(), geometry);
         QCOMPARE(m_form->size(), QSize(465, 390));
+        // Not even for a moment: the window would paint a frame at that size.
+        QCOMPARE(otherSizes.seen, QList<QSize>());
     }
     QVERIFY(m_form->isVisible());
 }
