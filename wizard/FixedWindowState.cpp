@@ -7,7 +7,6 @@
 
 #ifdef KRC_WAYLAND_STATES
 #include <QGuiApplication>
-#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
 
@@ -104,10 +103,14 @@ bool FixedWindowState::keepSize(const QResizeEvent *event)
     m_handle->resize(fixed);
     m_keepingSize = false;
     const QPlatformWindow *platform = m_handle->handle();
+    if (!platform)
+        return false;
+    // The platform window's geometry is in native pixels. Converted through public API only (the
+    // window's ratio is the platform's times Qt's own scale factor), so that the program links
+    // no private symbol of Qt.
+    const qreal scale = m_handle->devicePixelRatio() / platform->devicePixelRatio();
     // Where Qt works otherwise, the widget follows the platform window as it would without this.
-    return platform
-            && QHighDpi::fromNativeWindowGeometry(platform->geometry(), m_handle.data()).size()
-            == fixed;
+    return (QSizeF(platform->geometry().size()) / scale).toSize() == fixed;
 #else
     Q_UNUSED(event);
     return false;

@@ -136,6 +136,12 @@ changelog_version=$(zcat "$out/root/usr/share/doc/keldmark-rating/changelog.gz" 
     sed -n '1s/^keldmark-rating (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] || fail "changelog version $changelog_version"
 
+# Qt's private symbols change with every Qt release, and the package's Depends cannot follow them.
+if objdump -T "$out/root/usr/bin/keldmark-rating" | grep -q 'Qt_6_PRIVATE_API'; then
+    fail "the program links Qt's private symbols: $(objdump -T "$out/root/usr/bin/keldmark-rating" |
+        awk '/Qt_6_PRIVATE_API/ {print $NF}' | tr '\n' ' ')"
+fi
+
 if [ "$hardening" = hardened ]; then
     # Control-flow protection is left out: Debian 12's C start files carry no CET marking, so no
     # program linked there has it. Branch protection is AArch64's, which hardening-check 2.25
