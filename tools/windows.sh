@@ -86,6 +86,14 @@ add_deb_src() {
 
 build_qt() {
     [ -f "$qt_prefix/.complete" ] && return 0
+    # A second run on the machine waits for the first one's build rather than start it afresh.
+    mkdir -p "$cache"
+    exec 8>"$cache/.qt-build-$qt_key.lock"
+    flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
+    if [ -f "$qt_prefix/.complete" ]; then
+        exec 8>&-
+        return 0
+    fi
     echo "== Building Qt $qt_version for Windows into $qt_prefix (once)"
     local work=$cache/work-$qt_key
     rm -rf "$work" "$qt_prefix"
@@ -117,6 +125,7 @@ build_qt() {
     cmake --install "$work/build" "${qt_install_options[@]}" >/dev/null
     touch "$qt_prefix/.complete"
     rm -rf "$work"
+    exec 8>&-
 }
 
 qt_start=$SECONDS
