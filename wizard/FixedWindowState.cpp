@@ -1,12 +1,12 @@
 #include "wizard/FixedWindowState.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QResizeEvent>
 #include <QWidget>
 #include <QWindow>
 
 #ifdef KRC_WAYLAND_STATES
-#include <QGuiApplication>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
 
