@@ -137,10 +137,8 @@ changelog_version=$(zcat "$out/root/usr/share/doc/keldmark-rating/changelog.gz" 
 [ "$changelog_version" = "$version" ] || fail "changelog version $changelog_version"
 
 # Qt's private symbols change with every Qt release, and the package's Depends cannot follow them.
-if objdump -T "$out/root/usr/bin/keldmark-rating" | grep -q 'Qt_6_PRIVATE_API'; then
-    fail "the program links Qt's private symbols: $(objdump -T "$out/root/usr/bin/keldmark-rating" |
-        awk '/Qt_6_PRIVATE_API/ {print $NF}' | tr '\n' ' ')"
-fi
+private_symbols=$(objdump -T "$out/root/usr/bin/keldmark-rating" | awk '/Qt_6_PRIVATE_API/ {print $NF}')
+[ -z "$private_symbols" ] || fail "the program links Qt's private symbols: $(tr '\n' ' ' <<<"$private_symbols")"
 
 if [ "$hardening" = hardened ]; then
     # Control-flow protection is left out: Debian 12's C start files carry no CET marking, so no
