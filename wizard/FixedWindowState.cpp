@@ -8,7 +8,6 @@
 
 #ifdef KRC_WAYLAND_STATES
 #include <qpa/qplatformnativeinterface.h>
-#include <qpa/qplatformwindow.h>
 
 #include <dlfcn.h>
 #endif
@@ -21,7 +20,10 @@ const Qt::WindowStates Unwanted = Qt::WindowMaximized | Qt::WindowFullScreen;
 // Qt's Wayland platform asks the compositor only for a state that the compositor last
 // configured, so the request that takes back its own maximise would never leave. Sent at once,
 // beside Qt's, the compositor sees both before it configures the window.
-void unsetOnCompositor(QWindow *window, Qt::WindowStates states)
+// Left out of the sanitizer's type check: checking the call into Qt's platform interface would
+// link that class's type information, which Qt exports only as a private symbol.
+__attribute__((no_sanitize("vptr"))) void unsetOnCompositor(QWindow *window,
+                                                            Qt::WindowStates states)
 {
     if (!QGuiApplication::platformName().startsWith(u"wayland"))
         return;
@@ -102,15 +104,9 @@ bool FixedWindowState::keepSize(const QResizeEvent *event)
     m_keepingSize = true;
     m_handle->resize(fixed);
     m_keepingSize = false;
-    const QPlatformWindow *platform = m_handle->handle();
-    if (!platform)
-        return false;
-    // The platform window's geometry is in native pixels. Converted through public API only (the
-    // window's ratio is the platform's times Qt's own scale factor), so that the program links
-    // no private symbol of Qt.
-    const qreal scale = m_handle->devicePixelRatio() / platform->devicePixelRatio();
+    // The window's geometry is the platform window's, read back in the window's own units.
     // Where Qt works otherwise, the widget follows the platform window as it would without this.
-    return (QSizeF(platform->geometry().size()) / scale).toSize() == fixed;
+    return m_handle->geometry().size() == fixed;
 #else
     Q_UNUSED(event);
     return false;
