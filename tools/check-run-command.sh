@@ -19,8 +19,9 @@ end_program() {
 }
 trap 'end_program; rm -f "$log"' EXIT
 
-# xwininfo comes with the packages that tools/run.sh installs.
-shown() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; }
+# xwininfo comes with the packages that tools/run.sh installs. grep reads the whole tree: quitting at
+# the first match would leave xwininfo writing into a closed pipe, which pipefail counts as not shown.
+shown() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" >/dev/null; }
 until shown; do
     if ! kill -0 "$runner" 2>/dev/null || [ $((SECONDS - start)) -ge 1800 ]; then
         tail -n 40 "$log"

@@ -125,7 +125,7 @@ frames_kept_size() {
     frames=$(frames_shown)
     [ -n "$frames" ] || fail "no frame of the window in the protocol log"
     sizes=$(sort <<<"$frames" | uniq -c)
-    ! grep -v -x -F '471 x 423 in 471 x 423' <<<"$frames" | grep -q . ||
+    [ -z "$(grep -v -x -F '471 x 423 in 471 x 423' <<<"$frames")" ] ||
         fail "the window changed its size $1; frames committed" \
             "(window geometry in buffer):"$'\n'"$sizes"
     frame_count=$(wc -l <<<"$frames")

@@ -96,7 +96,7 @@ round_trip() {
     difference=$(diff <(unzip -Z1 "$zip" | grep -v '/$' | cut -d/ -f2- | LC_ALL=C sort) \
         <(cd "$installed" && find . -type f ! -name Uninstall.exe | cut -c3- | LC_ALL=C sort)) ||
         fail "the installed files differ from those of $zip:"$'\n'"$difference"
-    wrestool -l "$installed/keldmark-rating.exe" | grep -qF -- "--type=14 --name='MAINICON'" ||
+    grep -qF -- "--type=14 --name='MAINICON'" <<<"$(wrestool -l "$installed/keldmark-rating.exe")" ||
         fail "the installed program, which gives the entry and the shortcut their icon, lacks MAINICON"
 
     [ -f "$shortcut" ] || fail "no Start-menu shortcut \"$title\" in $shortcut"
