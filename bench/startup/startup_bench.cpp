@@ -68,8 +68,11 @@ public:
             const std::string fd = std::to_string(fds[1]);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, STDERR_FILENO);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", "-auth", "/dev/null", static_cast<char *>(nullptr));
+            // Without -noreset the server resets after each program, and a program that starts
+            // meanwhile may be dropped.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-screen", "0",
+                   "1024x768x24", "-nolisten", "tcp", "-auth", "/dev/null",
+                   static_cast<char *>(nullptr));
             _exit(127);
         }
         close(fds[1]);

@@ -101,7 +101,10 @@ start_xvfb() {
     # The server picks a free display number and writes it to the pipe once it accepts clients.
     mkfifo "$work/displayfd"
     exec 4<>"$work/displayfd"
-    Xvfb -displayfd 4 -screen 0 "${1:-1024x768}x24" -dpi 96 -nolisten tcp -auth /dev/null \
+    # No reset when the last client leaves: a client that connects while the server resets, as the
+    # next program and xdotool do after a program's exit, is dropped ("Can't open display"), and a
+    # loaded machine widens that moment enough to fail one run in two.
+    Xvfb -displayfd 4 -noreset -screen 0 "${1:-1024x768}x24" -dpi 96 -nolisten tcp -auth /dev/null \
         >"$work/xvfb.log" 2>&1 &
     kill_at_exit $!
     local display_number
