@@ -117,6 +117,18 @@ pointer_to() {
         "(the pointer is at $(pointer_in_window) of it)"
 }
 
+# True once the window has acknowledged a configure of another size than its own (a maximise)
+# before the compositor's next configure: Qt acknowledges each configure it has read, and mutter 43
+# may send the maximise a few milliseconds before the take-back that the window sent with the
+# request.
+maximise_acknowledged() {
+    awk '/xdg_toplevel[@#][0-9]+\.configure\(/ {
+            size = $0; sub(/.*configure\(/, "", size); sub(/, array.*/, "", size)
+        }
+        /xdg_surface[@#][0-9]+\.ack_configure\(/ && size != "0, 0" && size != "465, 390" { found = 1 }
+        END { exit !found }' "$work/program.log"
+}
+
 # Fails, naming WHEN, unless every frame the window has committed so far is 471 x 423 (the
 # window geometry and the buffer): not only the last, as the compositor shows each. Sets
 # frame_count.
@@ -136,6 +148,16 @@ frames_kept_size() {
 title_bar_clicks() {
     find_surface
     for click in 1 2; do
+        xdotool mousemove $((surface_x + 431 - 1)) $((surface_y + 16 - 1))
+        xdotool mousemove_relative 1 1
+        if ! wait_until 5 pointer_is_at "431 16" && maximise_acknowledged; then
+            # The compositor's placement, not the window's: a window that acknowledged a
+            # maximise is where the compositor put it maximised, and stays there once taken back.
+            echo "NOTE: $compositor configured maximise click $((click - 1)) before its take-back," \
+                "the window acknowledged it, and $compositor left the window where it had put it" \
+                "maximised (the pointer is at $(pointer_in_window) of it); found again"
+            find_surface
+        fi
         pointer_to 431 16 "the window is no longer where it was before maximise click $click"
         xdotool click 1
         wait_until 5 logged "$click" '\.set_maximized()' ||
