@@ -324,10 +324,14 @@ void TestMainForm::windowFrame()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
 
+    // Also where the screen does not start at the desktop's origin (tst_mainform_two_screens).
     const QPoint screenCentre = m_form->screen()->availableGeometry().center();
     const QPoint windowCentre = m_form->frameGeometry().center();
     QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
-             qPrintable(u"window centre %1,%2"_s.arg(windowCentre.x()).arg(windowCentre.y())));
+             qPrintable(u"window centre %1,%2, screen centre %3,%4"_s.arg(windowCentre.x())
+                                .arg(windowCentre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
 
     QCOMPARE(m_form->backgroundRole(), QPalette::Button);
     QVERIFY(m_form->autoFillBackground());
