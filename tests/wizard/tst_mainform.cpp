@@ -425,6 +425,8 @@ void TestMainForm::windowStatesLeaveTheSize_data()
     QTest::addColumn<QSize>("grownBy");
     QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << QSize();
     QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen) << QSize();
+    QTest::newRow("minimised and maximised at once")
+            << (Qt::WindowMinimized | Qt::WindowMaximized) << QSize();
     QTest::newRow("dragged larger") << Qt::WindowStates() << QSize(80, 60);
 }
 
@@ -456,7 +458,12 @@ void TestMainForm::windowStatesLeaveTheSize()
             window->handle()->setGeometry(QHighDpi::toNativeWindowGeometry(dragged, window));
 #endif
         } else {
-            window->setWindowStates(window->windowStates() ^ asked);
+            const Qt::WindowStates states = window->windowStates() ^ asked;
+            window->setWindowStates(states);
+            // Taken back at once, before any platform answers; a minimise asked for with them
+            // stays (Qt's Wayland client forgets it afterwards: xdg-shell reports no such state).
+            QCOMPARE(window->windowStates(),
+                     states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         }
         QVERIFY2(compositorAnswered(m_form), "the compositor ended the connection");
         QCOMPARE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
