@@ -719,9 +719,13 @@ private Q_SLOTS:
         field->setText(u"50"_s);
         QSignalSpy changes(field, &SpinEdit::changed);
 
-        // Through the window, as the platform delivers a click.
-        QTest::mouseClick(m_dialog->windowHandle(), button, {},
-                          stepButton()->mapTo(m_dialog, buttonPoint(x, y)));
+        // Through the window, as the platform delivers a click: Qt then also asks for a context
+        // menu, on the press or on the release as the platform has it. The button opens none.
+        const QPoint at = stepButton()->mapTo(m_dialog, buttonPoint(x, y));
+        QTest::mousePress(m_dialog->windowHandle(), button, {}, at);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QTest::mouseRelease(m_dialog->windowHandle(), button, {}, at);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
 
         QCOMPARE(field->text(), expected);
         QCOMPARE(changes.count(), expected == u"50"_s ? 0 : 1);
