@@ -1,5 +1,6 @@
 #include "wizard/StepButton.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -92,6 +93,12 @@ void SpinEdit::StepButton::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         release();
+}
+
+// Unanswered, the request would reach the field, whose edit menu is for its text.
+void SpinEdit::StepButton::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
 }
 
 void SpinEdit::StepButton::hideEvent(QHideEvent *)

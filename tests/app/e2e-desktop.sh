@@ -7,8 +7,9 @@
 #               does, and every run ends with exit code 0.
 #   no-display  without a display that can be opened: one line on standard error, exit code 0.
 #   centre      the window is centred without a window manager, at SCALE (1 or 2).
-#   centre-wm   the frame is centred under openbox at SCALE; at scale 1 the open quality list is
-#               saved as OUTPUT_DIR/quality-list-openbox.png.
+#   centre-wm   the frame is centred under openbox at SCALE, and a window the user moved stays
+#               there through minimise and restore; at scale 1 the open quality list is saved as
+#               OUTPUT_DIR/quality-list-openbox.png.
 set -euo pipefail
 program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
 . "$(dirname "$0")/session.sh"
@@ -186,6 +187,21 @@ centre | centre-wm)
         fail "the window moved from $moved_to to $(placement) after a repaint"
     fi
     echo "ok: moved to $moved_to, it stays there"
+
+    if [ "$scenario" = centre-wm ]; then
+        # Minimised and brought back as a task bar does it, the window shows again where the
+        # user put it.
+        timeout 10 xdotool windowminimize --sync "$window" || fail "openbox did not minimise the window"
+        timeout 10 xdotool windowactivate --sync "$window" ||
+            fail "openbox did not bring the minimised window back"
+        # Openbox shows the window growing back into its place first.
+        wait_until 5 eval '! moved_back' ||
+            fail "the window came back from minimised at $(placement), not at $moved_to"
+        if wait_until 1 moved_back; then
+            fail "the window moved from $moved_to to $(placement) when it came back from minimised"
+        fi
+        echo "ok: minimised and back, it is still at $moved_to"
+    fi
 
     if [ "$scenario" = centre-wm ] && [ "$scale" -eq 1 ]; then
         # The quality list at 192, 232 on the Quality page, 145 x 21.

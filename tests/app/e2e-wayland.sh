@@ -21,8 +21,9 @@
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
 #               an X11 window, centred on the screen; with QT_QPA_PLATFORM=wayland, a Wayland one.
 #   no-plugin   with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
-#               server, one line that says so, exit code 0; with one, the program runs on it and
-#               Qt's message about the missing plugin is passed on in Qt's own form.
+#               server, one line that says so, exit code 0, which names the missing plugin only
+#               where a compositor answers; with an X server, the program runs on it and Qt's
+#               message about the missing plugin is passed on in Qt's own form.
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/session.sh"
@@ -272,6 +273,20 @@ no-plugin)
     [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'no Wayland plugin.*qt6-wayland\.$' "$work/err" ||
         fail "no X server: expected one line about the missing plugin, got: $(cat "$work/err")"
     echo "ok (no X server): $(cat "$work/err")"
+    # A Wayland session whose compositor has gone, or never started: Qt tries its Wayland
+    # platform first all the same, and the line must not claim a compositor.
+    for session in WAYLAND_DISPLAY=wayland-gone XDG_SESSION_TYPE=wayland; do
+        status=0
+        without_wayland_plugin env -u WAYLAND_DISPLAY DISPLAY= QT_QPA_PLATFORM= "$session" \
+            "$program" || status=$?
+        [ "$status" -eq 0 ] || fail "no compositor ($session): exit code $status: $(cat "$work/err")"
+        if [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -q 'graphical display' "$work/err" ||
+            grep -q -i 'compositor' "$work/err"; then
+            fail "no compositor ($session): expected one line about the display and none about a" \
+                "compositor, got: $(cat "$work/err")"
+        fi
+        echo "ok (no compositor, $session): $(cat "$work/err")"
+    done
     # The X server answers; the user asked for Wayland first. The program runs until timeout ends it.
     status=0
     without_wayland_plugin env QT_QPA_PLATFORM='wayland;xcb' "$program" || status=$?

@@ -684,26 +684,34 @@ private Q_SLOTS:
 
     void stepButtonHalves_data()
     {
+        QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("upper-left corner") << 0 << 0 << u"51"_s;
-        QTest::newRow("lower-right corner") << -1 << -1 << u"49"_s;
-        QTest::newRow("upper edge, left of the diagonal") << -2 << 0 << u"51"_s;
-        QTest::newRow("right edge, below the diagonal") << -1 << 1 << u"49"_s;
-        QTest::newRow("left edge, above the diagonal") << 0 << -2 << u"51"_s;
-        QTest::newRow("lower edge, right of the diagonal") << 1 << -1 << u"49"_s;
-        QTest::newRow("upper-right quarter, above") << -5 << 3 << u"51"_s;
-        QTest::newRow("upper-right quarter, below") << -4 << 4 << u"49"_s;
+        const Qt::MouseButton left = Qt::LeftButton;
+        QTest::newRow("upper-left corner") << left << 0 << 0 << u"51"_s;
+        QTest::newRow("lower-right corner") << left << -1 << -1 << u"49"_s;
+        QTest::newRow("upper edge, left of the diagonal") << left << -2 << 0 << u"51"_s;
+        QTest::newRow("right edge, below the diagonal") << left << -1 << 1 << u"49"_s;
+        QTest::newRow("left edge, above the diagonal") << left << 0 << -2 << u"51"_s;
+        QTest::newRow("lower edge, right of the diagonal") << left << 1 << -1 << u"49"_s;
+        QTest::newRow("upper-right quarter, above") << left << -5 << 3 << u"51"_s;
+        QTest::newRow("upper-right quarter, below") << left << -4 << 4 << u"49"_s;
         // A pixel whose centre lies on the diagonal belongs to the down half.
-        QTest::newRow("lower-left corner, on the diagonal") << 0 << -1 << u"49"_s;
-        QTest::newRow("upper-right corner, on the diagonal") << -1 << 0 << u"49"_s;
-        QTest::newRow("upper-right quarter, on the diagonal") << -5 << 4 << u"49"_s;
+        QTest::newRow("lower-left corner, on the diagonal") << left << 0 << -1 << u"49"_s;
+        QTest::newRow("upper-right corner, on the diagonal") << left << -1 << 0 << u"49"_s;
+        QTest::newRow("upper-right quarter, on the diagonal") << left << -5 << 4 << u"49"_s;
+        // Only the left button steps.
+        QTest::newRow("right button, up half") << Qt::RightButton << 2 << 2 << u"50"_s;
+        QTest::newRow("right button, down half") << Qt::RightButton << -2 << -2 << u"50"_s;
+        QTest::newRow("middle button, up half") << Qt::MiddleButton << 2 << 2 << u"50"_s;
+        QTest::newRow("middle button, down half") << Qt::MiddleButton << -2 << -2 << u"50"_s;
     }
 
     void stepButtonHalves()
     {
+        QFETCH(Qt::MouseButton, button);
         QFETCH(int, x);
         QFETCH(int, y);
         QFETCH(QString, expected);
@@ -711,10 +719,16 @@ private Q_SLOTS:
         field->setText(u"50"_s);
         QSignalSpy changes(field, &SpinEdit::changed);
 
-        QTest::mouseClick(stepButton(), Qt::LeftButton, {}, buttonPoint(x, y));
+        // Through the window, as the platform delivers a click: Qt then also asks for a context
+        // menu, on the press or on the release as the platform has it. The button opens none.
+        const QPoint at = stepButton()->mapTo(m_dialog, buttonPoint(x, y));
+        QTest::mousePress(m_dialog->windowHandle(), button, {}, at);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QTest::mouseRelease(m_dialog->windowHandle(), button, {}, at);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
 
         QCOMPARE(field->text(), expected);
-        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.count(), expected == u"50"_s ? 0 : 1);
         QCOMPARE(QApplication::focusWidget(), field);
         QVERIFY(!repeatTimer()->isActive());
     }

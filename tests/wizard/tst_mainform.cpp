@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 #include <optional>
 
 #ifdef KRC_WAYLAND
@@ -323,10 +324,14 @@ void TestMainForm::windowFrame()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
 
+    // Also where the screen does not start at the desktop's origin (tst_mainform_two_screens).
     const QPoint screenCentre = m_form->screen()->availableGeometry().center();
     const QPoint windowCentre = m_form->frameGeometry().center();
     QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
-             qPrintable(u"window centre %1,%2"_s.arg(windowCentre.x()).arg(windowCentre.y())));
+             qPrintable(u"window centre %1,%2, screen centre %3,%4"_s.arg(windowCentre.x())
+                                .arg(windowCentre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
 
     QCOMPARE(m_form->backgroundRole(), QPalette::Button);
     QVERIFY(m_form->autoFillBackground());
@@ -420,6 +425,8 @@ void TestMainForm::windowStatesLeaveTheSize_data()
     QTest::addColumn<QSize>("grownBy");
     QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized) << QSize();
     QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen) << QSize();
+    QTest::newRow("minimised and maximised at once")
+            << (Qt::WindowMinimized | Qt::WindowMaximized) << QSize();
     QTest::newRow("dragged larger") << Qt::WindowStates() << QSize(80, 60);
 }
 
@@ -451,7 +458,12 @@ void TestMainForm::windowStatesLeaveTheSize()
             window->handle()->setGeometry(QHighDpi::toNativeWindowGeometry(dragged, window));
 #endif
         } else {
-            window->setWindowStates(window->windowStates() ^ asked);
+            const Qt::WindowStates states = window->windowStates() ^ asked;
+            window->setWindowStates(states);
+            // Taken back at once, before any platform answers; a minimise asked for with them
+            // stays (Qt's Wayland client forgets it afterwards: xdg-shell reports no such state).
+            QCOMPARE(window->windowStates(),
+                     states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         }
         QVERIFY2(compositorAnswered(m_form), "the compositor ended the connection");
         QCOMPARE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
@@ -603,6 +615,36 @@ void TestMainForm::textsFit()
     QVERIFY(needed.left() >= 0 && needed.top() >= 0);
 }
 
+namespace {
+
+// The sum of the colour differences between a drawn picture and a source picture scaled smoothly
+// to its size, the source's background (its lower-left pixel's colour) shown as the page's face.
+qint64 differenceFromScaled(const QImage &drawn, const QImage &source, QRgb face)
+{
+    QImage onPage = source.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = onPage.pixel(0, onPage.height() - 1);
+    for (int y = 0; y < onPage.height(); ++y) {
+        for (int x = 0; x < onPage.width(); ++x) {
+            if (onPage.pixel(x, y) == background)
+                onPage.setPixel(x, y, face);
+        }
+    }
+    const QImage expected
+            = onPage.scaled(drawn.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 sum = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                    + std::abs(qBlue(a) - qBlue(b));
+        }
+    }
+    return sum;
+}
+
+} // namespace
+
 void TestMainForm::insignia()
 {
     const QImage small(u":/insignia.bmp"_s);
@@ -630,12 +672,22 @@ void TestMainForm::insignia()
     // The run at scale 2 proves nothing should the scale not reach the program (under Wine, say).
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
-    if (ratio != 1 && ratio != 2)
-        QSKIP("only the scales 1 and 2 map the picture's pixels one to one");
+    const QRgb face = m_form->palette().color(QPalette::Button).rgb();
+    if (ratio != 1 && ratio != 2) {
+        // Between the two, no picture maps one to one: what shows must come nearer the large
+        // artwork made smaller than the small picture made larger.
+        const QImage drawn = m_form->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qint64 fromLarge = differenceFromScaled(drawn, large, face);
+        const qint64 fromSmall = differenceFromScaled(drawn, small, face);
+        QVERIFY2(fromLarge < fromSmall,
+                 qPrintable(u"differs by %1 from the large artwork, by %2 from the small picture"_s
+                                    .arg(fromLarge)
+                                    .arg(fromSmall)));
+        return;
+    }
     const QImage &source = ratio == 1 ? small : large;
     const QRgb background = source.pixel(0, source.height() - 1);
     const QPoint origin = m_form->Image1->mapTo(m_form, QPoint(0, 0)) * ratio;
-    const QRgb face = m_form->palette().color(QPalette::Button).rgb();
     int painted = 0;
     for (int y = 0; y < source.height(); ++y) {
         for (int x = 0; x < source.width(); ++x) {
