@@ -18,11 +18,12 @@ debian_mirror() {
     local codename
     codename=$(debian_codename)
     {
-        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+        # A fresh system may have none of either kind; a missing file is no failure under pipefail.
+        { cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
             awk -v suite="$codename" '$1 == "deb" && $0 ~ " " suite "[[:space:]]" &&
                 /[[:space:]]main([[:space:]]|$)/ {
                 for (i = 2; i <= NF; i++) if ($i ~ /^[a-z+]+:\/\//) { print $i; exit } }'
-        cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        { cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } |
             awk -v suite="$codename" 'BEGIN { RS = "" }
                 /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|$)/ &&
                 $0 ~ "(^|\n)Suites:[^\n]*[[:space:]]" suite "([[:space:]]|$)" &&
