@@ -109,12 +109,17 @@ find_surface() {
     fail "the pointer found no part of the window"
 }
 
-# Moves the pointer to a point of the window's surface and waits until the window has seen it.
-pointer_to() {
+# Moves the pointer to a point of the window's surface; true once the window has seen it there.
+point_at() {
     # Nested mutter passes on no jump of the pointer, only a move; the last step is one.
     xdotool mousemove $((surface_x + $1 - 1)) $((surface_y + $2 - 1))
     xdotool mousemove_relative 1 1
-    wait_until 5 pointer_is_at "$1 $2" || fail "${3:-the pointer did not reach $1,$2 of the window}" \
+    wait_until 5 pointer_is_at "$1 $2"
+}
+
+# point_at, or fail, naming what went wrong (WHAT).
+pointer_to() {
+    point_at "$1" "$2" || fail "${3:-the pointer did not reach $1,$2 of the window}" \
         "(the pointer is at $(pointer_in_window) of it)"
 }
 
@@ -149,9 +154,7 @@ frames_kept_size() {
 title_bar_clicks() {
     find_surface
     for click in 1 2; do
-        xdotool mousemove $((surface_x + 431 - 1)) $((surface_y + 16 - 1))
-        xdotool mousemove_relative 1 1
-        if ! wait_until 5 pointer_is_at "431 16" && maximise_acknowledged; then
+        if ! point_at 431 16 && maximise_acknowledged; then
             # The compositor's placement, not the window's: a window that acknowledged a
             # maximise is where the compositor put it maximised, and stays there once taken back.
             echo "NOTE: $compositor configured maximise click $((click - 1)) before its take-back," \
