@@ -3,8 +3,11 @@
 #include "app/ErrorBox.h"
 #include "app/PlatformChoice.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -28,9 +31,37 @@ struct HeldMessage
 QtMessageHandler previousHandler = nullptr;
 QList<HeldMessage> heldMessages;
 
-// Qt tried its Wayland platform and found no plugin for it.
+// A door around Qt's platform plugins (Linux, every Qt served): whether Qt has a Wayland plugin,
+// from the files in its plugin folders, or nothing when it has no plugin folder to look in.
+std::optional<bool> waylandPluginInstalled()
+{
+    QStringList folders;
+    const QString platformFolder = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!platformFolder.isEmpty())
+        folders += platformFolder;
+    const QStringList pluginFolders = QStringList(QLibraryInfo::path(QLibraryInfo::PluginsPath))
+            + qEnvironmentVariable("QT_PLUGIN_PATH")
+                      .split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    for (const QString &folder : pluginFolders)
+        folders += folder + u"/platforms"_s;
+    bool looked = false;
+    for (const QString &folder : std::as_const(folders)) {
+        const QDir dir(folder);
+        if (!dir.exists())
+            continue;
+        looked = true;
+        if (!dir.entryList({u"*wayland*"_s}, QDir::Files).isEmpty())
+            return true;
+    }
+    return looked ? std::optional(false) : std::nullopt;
+}
+
+// Qt has no Wayland plugin. Where its plugin folders cannot be read, Qt's own English message that
+// it tried one and found none is the fallback.
 bool waylandPluginMissing()
 {
+    if (const std::optional<bool> installed = waylandPluginInstalled())
+        return !*installed;
     return std::any_of(heldMessages.cbegin(), heldMessages.cend(), [](const HeldMessage &m) {
         return m.category == "qt.qpa.plugin"
                 && m.text.startsWith(u"Could not find the Qt platform plugin \"wayland"_s);
@@ -41,7 +72,7 @@ void holdOrEnd(QtMsgType type, const QMessageLogContext &context, const QString 
 {
     if (type == QtFatalMsg) {
         const QString line = formatErrorMessage(
-                waylandPluginMissing() && waylandCompositorAnswers()
+                waylandCompositorAnswers() && waylandPluginMissing()
                         ? u"No graphical display could be opened: a Wayland compositor runs, but "
                           u"Qt has no Wayland plugin; install qt6-wayland"_s
                         : u"No graphical display could be opened"_s);

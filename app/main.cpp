@@ -1,7 +1,7 @@
+#include "accessibility/Accessibility.h"
 #include "app/StartUp.h"
-#include "wizard/Accessibility.h"
+#include "controls/WindowFont.h"
 #include "wizard/MainForm.h"
-#include "wizard/WindowFont.h"
 
 #include <QApplication>
 

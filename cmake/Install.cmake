@@ -143,7 +143,7 @@ foreach(plugin platforms/libqxcb.so)
         list(APPEND krc_added_depends ${owner})
     endif()
 endforeach()
-# The window is laid out in Liberation Sans (wizard/WindowFont.cpp); in the wider face that
+# The window is laid out in Liberation Sans (controls/WindowFont.cpp); in the wider face that
 # fontconfig gives in its place, text is cut. Debian 13 has it in fonts-liberation, Debian 12 in
 # fonts-liberation2 (its fonts-liberation holds version 1), so the first alternative holds on one
 # release and the second on the other.

@@ -1,15 +1,16 @@
 #include "wizard/MainForm.h"
 
+#include "accessibility/Accessibility.h"
+#include "controls/DropDownList.h"
+#include "controls/Insignia.h"
+#include "controls/PageControl.h"
+#include "controls/SpinEdit.h"
+#include "controls/WindowFont.h"
 #include "rating/Rating.h"
-#include "wizard/Accessibility.h"
-#include "wizard/DropDownList.h"
-#include "wizard/FixedWindowState.h"
-#include "wizard/Insignia.h"
-#include "wizard/PageControl.h"
-#include "wizard/ScreenCentre.h"
-#include "wizard/SpinEdit.h"
-#include "wizard/WindowFont.h"
-#include "wizard/WindowKeys.h"
+#include "window/FixedWindowState.h"
+#include "window/FocusMark.h"
+#include "window/ScreenCentre.h"
+#include "window/WindowKeys.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -95,6 +96,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
     new FixedWindowState(this);
+    new FocusMark(*this);
     makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
 }

@@ -54,7 +54,7 @@ for file in "$multiarch/libQt6Core.so.6" "$multiarch/libQt6Gui.so.6" "$multiarch
     [ "$(wc -w <<<"$owner")" -eq 1 ] || { fail "not one package holds $file: $owner"; continue; }
     grep -qxF -- "$owner" <<<"$names" || fail "Depends does not name $owner, which holds $file"
 done
-# The window is laid out in Liberation Sans (wizard/WindowFont.cpp): a package that holds it here
+# The window is laid out in Liberation Sans (controls/WindowFont.cpp): a package that holds it here
 # must be named, with no version relation that the installed one fails.
 font_ok=
 while read -r font_file; do

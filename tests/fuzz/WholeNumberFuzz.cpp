@@ -1,4 +1,4 @@
-#include "wizard/WholeNumber.h"
+#include "controls/WholeNumber.h"
 
 #include <charconv>
 #include <cstddef>

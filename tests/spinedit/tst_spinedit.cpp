@@ -1,6 +1,6 @@
-#include "wizard/Beep.h"
-#include "wizard/SpinEdit.h"
-#include "wizard/WindowFont.h"
+#include "controls/Beep.h"
+#include "controls/SpinEdit.h"
+#include "controls/WindowFont.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "WizardFixture.h"
 
-#include "wizard/PageControl.h"
-#include "wizard/SpinEdit.h"
+#include "controls/PageControl.h"
+#include "controls/SpinEdit.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Saves a PNG of every wizard page, filled in with a sample unit, into the folder given.
+#include "controls/PageControl.h"
+#include "controls/SpinEdit.h"
 #include "wizard/MainForm.h"
-#include "wizard/PageControl.h"
-#include "wizard/SpinEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 // accessibility events only while a screen reader's bridge is active, so this test runs inside a
 // session with the accessibility bus (tests/app/accessibility-session.sh).
 #include "WizardFixture.h"
-#include "wizard/Accessibility.h"
+#include "accessibility/Accessibility.h"
+#include "controls/PageControl.h"
+#include "controls/SpinEdit.h"
 #include "wizard/MainForm.h"
-#include "wizard/PageControl.h"
-#include "wizard/SpinEdit.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -284,6 +284,10 @@ void TestAccessibility::numericFields()
     value->setCurrentValue(7);
     QCOMPARE(edit->text(), u"7"_s);
     QCOMPARE(value->currentValue().toDouble(), 7.0);
+    // Equal limits are no limits, for the screen reader as for a step.
+    edit->setMaxValue(edit->minValue());
+    value->setCurrentValue(maximum + 50.4);
+    QCOMPARE(edit->text(), u"%1"_s.arg(maximum + 50));
 }
 
 // A field selects its text as it takes the focus and drops the selection as it loses it, and Qt

@@ -1,7 +1,7 @@
 #include "WizardFixture.h"
+#include "controls/PageControl.h"
+#include "controls/SpinEdit.h"
 #include "wizard/MainForm.h"
-#include "wizard/PageControl.h"
-#include "wizard/SpinEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

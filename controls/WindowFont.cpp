@@ -1,4 +1,4 @@
-#include "wizard/WindowFont.h"
+#include "controls/WindowFont.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,4 +1,6 @@
-#include "wizard/FixedWindowState.h"
+#include "window/FixedWindowState.h"
+
+#include "window/WaylandToplevel.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -6,55 +8,15 @@
 #include <QWidget>
 #include <QWindow>
 
-#ifdef KRC_WAYLAND_STATES
-#include <qpa/qplatformnativeinterface.h>
-
-#include <dlfcn.h>
-#endif
-
 namespace {
 
 const Qt::WindowStates Unwanted = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-#ifdef KRC_WAYLAND_STATES
-// Qt's Wayland platform asks the compositor only for a state that the compositor last
-// configured, so the request that takes back its own maximise would never leave. Sent at once,
-// beside Qt's, the compositor sees both before it configures the window.
-// Left out of the sanitizer's type check: checking the call into Qt's platform interface would
-// link that class's type information, which Qt exports only as a private symbol.
-__attribute__((no_sanitize("vptr"))) void unsetOnCompositor(QWindow *window,
-                                                            Qt::WindowStates states)
-{
-    if (!QGuiApplication::platformName().startsWith(u"wayland"))
-        return;
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    void *toplevel = native ? native->nativeResourceForWindow("xdg_toplevel", window) : nullptr;
-    if (!toplevel)
-        return;
-    // The library is loaded with Qt's Wayland platform; the program does not depend on it.
-    using Marshal = void (*)(void *proxy, quint32 opcode, ...);
-    static const auto marshal = [] {
-        void *library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
-        return library ? reinterpret_cast<Marshal>(dlsym(library, "wl_proxy_marshal")) : nullptr;
-    }();
-    if (!marshal)
-        return;
-    // Request numbers of xdg_toplevel in the stable xdg-shell protocol.
-    const quint32 unsetMaximized = 10;
-    const quint32 unsetFullscreen = 12;
-    if (states & Qt::WindowMaximized)
-        marshal(toplevel, unsetMaximized);
-    if (states & Qt::WindowFullScreen)
-        marshal(toplevel, unsetFullscreen);
-}
-#else
-void unsetOnCompositor(QWindow *, Qt::WindowStates) { }
-#endif
-
-// Up to Qt 6.4 (Debian 12) Qt's Wayland client bounds the size a compositor configures by the
-// window's minimum and maximum; Qt 6.8 (Debian 13) takes it as it comes, so a compositor that
-// lets the user drag the edge of a window of fixed size (weston 14 does, whatever the window's
-// limits) makes the window that size. Which version between them dropped the bound was not tried:
+// A door around Qt's Wayland client, opened by version. Up to Qt 6.4 (Debian 12) the client
+// bounds the size a compositor configures by the window's minimum and maximum; Qt 6.8 (Debian 13)
+// takes it as it comes, so a compositor that lets the user drag the edge of a window of fixed size
+// (weston 14 does, whatever the window's limits) makes the window that size, and keepSize() takes
+// it back. Which version between them dropped the bound was not tried:
 // the rule holds from 6.5 on, and where the bound is still there it never sees another size.
 #if defined(KRC_WAYLAND_STATES) && QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
 const bool PlatformMayTakeAnySize = true;

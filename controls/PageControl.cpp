@@ -1,4 +1,4 @@
-#include "wizard/PageControl.h"
+#include "controls/PageControl.h"
 
 PageControl::PageControl(QWidget *parent) : QWidget(parent) { }
 

@@ -1,6 +1,6 @@
-#include "wizard/SpinEditAccessible.h"
+#include "accessibility/SpinEditAccessible.h"
 
-#include "wizard/SpinEdit.h"
+#include "controls/SpinEdit.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -107,11 +107,7 @@ public:
     QVariant minimumStepSize() const override { return field()->increment(); }
 
     // Written as a step writes: clamped into the range, in plain decimal.
-    void setCurrentValue(const QVariant &value) override
-    {
-        const double number = qBound(field()->minValue(), value.toDouble(), field()->maxValue());
-        field()->setText(QString::number(qRound(number)));
-    }
+    void setCurrentValue(const QVariant &value) override { field()->writeNumber(value.toDouble()); }
 
     // Text
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override

@@ -1,4 +1,4 @@
-#include "wizard/WholeNumber.h"
+#include "controls/WholeNumber.h"
 
 std::optional<std::int32_t> readWholeNumber(std::u16string_view text)
 {

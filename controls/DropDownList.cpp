@@ -1,6 +1,4 @@
-#include "wizard/DropDownList.h"
-
-#include "wizard/DropDownListAccessible.h"
+#include "controls/DropDownList.h"
 
 #include <QItemDelegate>
 #include <QProxyStyle>
@@ -48,5 +46,5 @@ DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
 void DropDownList::showPopup()
 {
     QComboBox::showPopup();
-    announceHighlightedItem(this);
+    emit popupShown();
 }

@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+class StepButton;
+
 // A one-line field for whole numbers whose text is its only state. Its value is read from the
 // text on every read; the text is brought into the range only by a step or when the field
 // loses the focus, so a value read while the user is still typing can lie outside it.
@@ -27,6 +29,9 @@ public:
 
     // Read from the text on every call; never changes the text.
     double value() const;
+    // The one way a number becomes the text: brought into the range (none when the limits are
+    // equal) and rounded to a whole number. A number that is not finite leaves the text as it is.
+    void writeNumber(double number);
     // The number a text stands for, or the minimum when it is not a 32-bit decimal whole number.
     static double readValue(const QString &text, double minimum);
 
@@ -49,11 +54,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    class StepButton;
-
     void step(int direction);
     void pasteFrom(QClipboard::Mode mode);
-    void writeNumber(double number);
     void onTextChanged(const QString &text);
     void stepButtonPressed(int direction);
     int lineHeight() const;

@@ -12,5 +12,6 @@ void installAccessibility();
 
 // Lets a player who cannot see the window follow it: each page change is spoken at once, by the
 // page's heading (its accessible name) and its accessible description, or on the page holding
-// the result texts by those texts; and the control that has the focus always shows it.
+// the result texts by those texts; and an opened list says its highlighted item. Call it once the
+// window's pages and lists are built.
 void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts);

@@ -1,4 +1,4 @@
-#include "wizard/Insignia.h"
+#include "controls/Insignia.h"
 
 #include <QBitmap>
 #include <QImageReader>

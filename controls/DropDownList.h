@@ -13,4 +13,8 @@ public:
     explicit DropDownList(QWidget *parent = nullptr);
 
     void showPopup() override;
+
+Q_SIGNALS:
+    // The list has opened, its highlighted item shown.
+    void popupShown();
 };

@@ -1,4 +1,4 @@
-#include "wizard/ScreenCentre.h"
+#include "window/ScreenCentre.h"
 
 #include <QEvent>
 #include <QScreen>

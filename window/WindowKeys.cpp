@@ -1,4 +1,4 @@
-#include "wizard/WindowKeys.h"
+#include "window/WindowKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "wizard/Beep.h"
+#include "controls/Beep.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "wizard/DropDownListAccessible.h"
+#include "accessibility/DropDownListAccessible.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

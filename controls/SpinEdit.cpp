@@ -1,8 +1,8 @@
-#include "wizard/SpinEdit.h"
+#include "controls/SpinEdit.h"
 
-#include "wizard/Beep.h"
-#include "wizard/StepButton.h"
-#include "wizard/WholeNumber.h"
+#include "controls/Beep.h"
+#include "controls/StepButton.h"
+#include "controls/WholeNumber.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -52,6 +52,27 @@ QString firstLine(const QString &text)
     return text.left(lineBreak - text.cbegin());
 }
 
+// A door around QLineEdit's edit menu (every Qt served). Its Paste calls QLineEdit::paste(), which
+// is no virtual function, so the field takes the action over: this finds it and cuts it from
+// QLineEdit. Qt 6.8 names the action "edit-paste". Qt 6.4 names none, but connects it by the
+// slot's name, by which it is found there. Found neither way, Paste stays QLineEdit's own, which
+// pastes every line of a text rather than its first.
+QAction *takePasteAction(const QMenu *menu, QLineEdit *edit)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        bool isPaste = action->objectName() == u"edit-paste";
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        isPaste = isPaste || QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste()));
+#endif
+        if (isPaste) {
+            QObject::disconnect(action, &QAction::triggered, edit, nullptr);
+            return action;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SpinEdit::SpinEdit(QWidget *parent)
@@ -64,6 +85,8 @@ SpinEdit::SpinEdit(QWidget *parent)
     // characters are caught.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     connect(this, &QLineEdit::textChanged, this, &SpinEdit::onTextChanged);
+    connect(m_stepButton, &StepButton::pressed, this, &SpinEdit::stepButtonPressed);
+    connect(m_stepButton, &StepButton::repeated, this, &SpinEdit::step);
     updateGeometryFromFont();
 }
 
@@ -167,15 +190,8 @@ void SpinEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu's Paste calls QLineEdit::paste(), which is no virtual function; the action that
-    // calls it is found by its connection, which Qt 6.4 makes by the slot's name.
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (disconnect(action, SIGNAL(triggered()), this, SLOT(paste()))
-            || disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
-            connect(action, &QAction::triggered, this,
-                    [this] { pasteFrom(QClipboard::Clipboard); });
-    }
+    if (QAction *paste = takePasteAction(menu, this))
+        connect(paste, &QAction::triggered, this, [this] { pasteFrom(QClipboard::Clipboard); });
     menu->popup(event->globalPos());
 }
 

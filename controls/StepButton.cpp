@@ -1,4 +1,4 @@
-#include "wizard/StepButton.h"
+#include "controls/StepButton.h"
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
@@ -14,8 +14,7 @@ constexpr int firstRepeatDelayMs = 400;
 constexpr int repeatIntervalMs = 100;
 } // namespace
 
-SpinEdit::StepButton::StepButton(SpinEdit *field)
-    : QWidget(field), m_field(field), m_repeatTimer(new QTimer(this))
+StepButton::StepButton(QWidget *field) : QWidget(field), m_repeatTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("stepButton"));
     setCursor(Qt::ArrowCursor);
@@ -26,7 +25,7 @@ SpinEdit::StepButton::StepButton(SpinEdit *field)
     connect(m_repeatTimer, &QTimer::timeout, this, &StepButton::repeat);
 }
 
-int SpinEdit::StepButton::directionAt(QPointF position) const
+int StepButton::directionAt(QPointF position) const
 {
     const qreal side = width();
     if (position.x() < 0 || position.y() < 0 || position.x() >= side || position.y() >= side)
@@ -34,7 +33,7 @@ int SpinEdit::StepButton::directionAt(QPointF position) const
     return std::floor(position.x()) + std::floor(position.y()) + 1 < side ? 1 : -1;
 }
 
-void SpinEdit::StepButton::paintEvent(QPaintEvent *)
+void StepButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const qreal side = width();
@@ -68,7 +67,7 @@ void SpinEdit::StepButton::paintEvent(QPaintEvent *)
     qDrawShadePanel(&painter, rect(), colours, m_heldDirection != 0, 1);
 }
 
-void SpinEdit::StepButton::mousePressEvent(QMouseEvent *event)
+void StepButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
@@ -80,48 +79,48 @@ void SpinEdit::StepButton::mousePressEvent(QMouseEvent *event)
     m_heldDirection = direction;
     update();
     m_repeatTimer->start(firstRepeatDelayMs);
-    m_field->stepButtonPressed(direction);
+    emit pressed(direction);
 }
 
-void SpinEdit::StepButton::mouseMoveEvent(QMouseEvent *event)
+void StepButton::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_heldDirection != 0 && directionAt(event->position()) != m_heldDirection)
         release();
 }
 
-void SpinEdit::StepButton::mouseReleaseEvent(QMouseEvent *event)
+void StepButton::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         release();
 }
 
 // Unanswered, the request would reach the field, whose edit menu is for its text.
-void SpinEdit::StepButton::contextMenuEvent(QContextMenuEvent *event)
+void StepButton::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
 }
 
-void SpinEdit::StepButton::hideEvent(QHideEvent *)
+void StepButton::hideEvent(QHideEvent *)
 {
     release();
 }
 
-void SpinEdit::StepButton::changeEvent(QEvent *event)
+void StepButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         release();
     QWidget::changeEvent(event);
 }
 
-void SpinEdit::StepButton::repeat()
+void StepButton::repeat()
 {
-    m_field->step(m_heldDirection);
-    // The change the step fired may have ended the hold (the field disabled or hidden).
+    emit repeated(m_heldDirection);
+    // The step may have ended the hold (the field disabled or hidden by what its change set off).
     if (m_heldDirection != 0)
         m_repeatTimer->start(repeatIntervalMs);
 }
 
-void SpinEdit::StepButton::release()
+void StepButton::release()
 {
     m_repeatTimer->stop();
     if (m_heldDirection != 0) {

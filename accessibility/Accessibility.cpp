@@ -1,0 +1,52 @@
+#include "accessibility/Accessibility.h"
+
+#include "accessibility/Announcer.h"
+#include "accessibility/DropDownListAccessible.h"
+#include "accessibility/PageAnnouncer.h"
+#include "accessibility/PushButtonAccessible.h"
+#include "accessibility/SpinEditAccessible.h"
+#include "controls/DropDownList.h"
+#include "controls/SpinEdit.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QFrame>
+#include <QPushButton>
+
+namespace {
+
+QAccessibleInterface *wizardInterface(const QString &, QObject *object)
+{
+    if (auto *field = qobject_cast<SpinEdit *>(object))
+        return spinEditAccessible(field);
+    if (auto *list = qobject_cast<QComboBox *>(object); list && !list->isEditable())
+        return dropDownListAccessible(list);
+    if (auto *button = qobject_cast<QPushButton *>(object))
+        return pushButtonAccessible(button);
+    if (QAccessibleInterface *iface = announcerInterface(object))
+        return iface;
+    // A bare frame only draws an edge around its controls. Qt calls it a border, which reaches
+    // Orca as a window frame: its title command then says "frame", and flat review and "read the
+    // window" stop at the frame's edge.
+    if (object->metaObject() == &QFrame::staticMetaObject)
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    // Factories installed later are asked first, so this one must come after QApplication's.
+    QAccessible::installFactory(wizardInterface);
+}
+
+void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts)
+{
+    new PageAnnouncer(window, pages, resultTexts);
+    const QList<DropDownList *> lists = window.findChildren<DropDownList *>();
+    for (DropDownList *list : lists)
+        QObject::connect(list, &DropDownList::popupShown, list,
+                         [list] { announceHighlightedItem(list); });
+}

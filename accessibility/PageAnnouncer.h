@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class Announcer;
+class PageControl;
+class QLabel;
+class QWidget;
+
+// Each page change is said at once, before the focus moves to the new page: the page's heading
+// and its description, or on the page of the result texts those texts first and the heading
+// after them.
+class PageAnnouncer final : public QObject
+{
+    Q_DISABLE_COPY_MOVE(PageAnnouncer)
+
+public:
+    // Owned by the window.
+    PageAnnouncer(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void announce(const QWidget *page);
+
+    const QList<QLabel *> m_resultTexts;
+    QWidget *m_shownPage;
+    Announcer *const m_announcer;
+};
