@@ -13,7 +13,6 @@
 set -euo pipefail
 program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
 . "$(dirname "$0")/session.sh"
-title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 begin_session
 show_on_failure+=("$work/program.log")
@@ -23,7 +22,7 @@ start_program() {
     "$program" "$@" >"$work/program.log" 2>&1 &
     app_pid=$!
     kill_at_exit "$app_pid"
-    wait_for_window "$title" 20 "arguments: ${*:-none}"
+    wait_for_window "$KRC_TITLE" 20 "arguments: ${*:-none}"
 }
 
 # Waits up to 10 seconds for the program to end on its own and checks that its exit code is 0.

@@ -69,7 +69,7 @@ wait_until 60 orca_is_on || fail "no word from Orca within 60 s that it is on"
 app_pid=$!
 kill_at_exit "$app_pid"
 show_on_failure+=("$work/program.log")
-wait_for_window "Keldmark's Rating Calculator" 20
+wait_for_window "$KRC_TITLE" 20
 # No window manager gives it the focus.
 xdotool windowfocus --sync "$window"
 

@@ -11,6 +11,8 @@ import subprocess
 import sys
 import time
 
+from shared_facts import TITLE
+
 # "SPEECH OUTPUT: 'text'" ends with the voice in braces, or in brackets for flat review; a text
 # may run over several lines.
 SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?: ?\{'| ?\[)",
@@ -213,7 +215,7 @@ def drive(r):
     r.wait(0, lambda spoken: any(found(button("Next"), text) for text in spoken),
            "the focus on Next")
     page(r, "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window",
-         ["Return"], "Quality Value", [QUALITY_HINT, "Keldmark's Rating Calculator dialog"])
+         ["Return"], "Quality Value", [QUALITY_HINT, f"{TITLE} dialog"])
     r.act("Tab", ["Tab"], [button("Back")])
     r.act("Tab", ["Tab"], [button("Cancel")])
     r.act("Tab", ["Tab"],
@@ -264,7 +266,7 @@ def drive(r):
         if ORCA_RELEASE < 48:
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
         r.orca48.append(f'flat review from Back: Orca 48 stopped at {reviewed}, never at "{text}"')
-    r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
+    r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], [TITLE])
     r.act("Tab", ["Tab"], [button("Finished")])
     # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
     # when the program ends is never freed.

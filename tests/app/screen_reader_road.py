@@ -27,7 +27,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-TITLE = "Keldmark's Rating Calculator"
+from shared_facts import TITLE
+
 QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
 NUMBER_TEXT = "Numeric Representation: 82"
 LETTER_TEXT = "Keldmark's Rating: C"

@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the program or a test on a desktop of their own:
 #   . tests/app/session.sh
+#   $KRC_TITLE, $KRC_VERSION   the program's title and version, from resources/app-info.env
 #   begin_session              the work folder $work, and the one trap that undoes the session
 #   kill_at_exit PID           ends PID at exit, unless wait_for_exit has seen it end
 #   at_exit COMMAND            runs COMMAND (one string) at exit
@@ -15,6 +16,7 @@
 #   start_accessibility_bus               the bus a screen reader listens on, in that session
 # Actions at exit run in the reverse order of their registration, so what started last ends first.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../resources/app-info.env"
 session_exit_actions=()
 # Files (such as the program's output) shown when the session fails.
 show_on_failure=()

@@ -23,7 +23,7 @@ done
 # The first start in the new prefix, then Escape on the welcome page.
 start_program "first start in the new prefix"
 echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-shows "Client: $title"
+shows "Client: $KRC_TITLE"
 escape_ends_it "on the welcome page"
 
 start_program "second start"

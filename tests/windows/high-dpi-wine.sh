@@ -28,7 +28,7 @@ layout_has() {
 for dpi in 120 144 192; do
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
     start_program "at $dpi dpi"
-    shows "Client: $title"
+    shows "Client: $KRC_TITLE"
     wait_until 10 layout_has labels || fail "at $dpi dpi, the probe measured no labels"
     read -r sx sy sw sh _ ratio <<<"$(layout_line screen)"
     read -r wx wy ww wh <<<"$(layout_line window)"

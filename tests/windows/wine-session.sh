@@ -3,7 +3,6 @@
 # screen reader read through the probe plugin (krcprobe.dll), real X key events, and the exit.
 #   start_wine_session PROBE_PLUGIN|"" [SCREEN_SIZE]; then set $program, the program's Windows path.
 . "$(dirname "${BASH_SOURCE[0]}")/../app/session.sh"
-title="Keldmark's Rating Calculator"
 
 seconds() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
@@ -62,7 +61,7 @@ start_program() {
         wine "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     kill_at_exit "$app_pid"
-    wait_for_window "$title" 60 "$1"
+    wait_for_window "$KRC_TITLE" 60 "$1"
     local mapped
     # Wine may give the window of a second start the same X id as the first one's.
     mapped=$(awk -v w="$(printf '0x%x' "$window")" -v s="$start" '$2 == w && $1 >= s { print $1; exit }' \
@@ -104,7 +103,7 @@ escape_ends_it() {
 # "Regular"; command 12; 10 successes, 1 failed, 0 breaches; DropShip 80 with JumpShips;
 # technology 40; support 90.
 rate_first_example() {
-    shows "Client: $title"
+    shows "Client: $KRC_TITLE"
     key Return                          # welcome: Next
     shows "Client: Quality Value"
     key Tab Tab Tab Down Down           # past Back and Cancel to the quality list: "Regular"

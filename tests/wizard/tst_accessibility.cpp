@@ -1,6 +1,7 @@
 // What a screen reader is given, read through Qt's accessibility interfaces. Qt sends its
 // accessibility events only while a screen reader's bridge is active, so this test runs inside a
 // session with the accessibility bus (tests/app/accessibility-session.sh).
+#include "AppInfo.h"
 #include "WizardFixture.h"
 #include "wizard/Accessibility.h"
 #include "wizard/MainForm.h"
@@ -156,7 +157,7 @@ void TestAccessibility::names_data()
     // A filler: Orca leaves it out of the context it speaks with the focused control, since the
     // announcement of the page change has said the heading already.
     const auto page = QAccessible::Client;
-    QTest::newRow("welcome page") << u"TabSheet1"_s << page << u"Keldmark's Rating Calculator"_s;
+    QTest::newRow("welcome page") << u"TabSheet1"_s << page << AppInfo::Title.toString();
     QTest::newRow("quality page") << u"TabSheet2"_s << page << u"Quality Value"_s;
     QTest::newRow("command page") << u"TabSheet3"_s << page << u"Command Value"_s;
     QTest::newRow("combat record page") << u"TabSheet4"_s << page << u"Combat Record Value"_s;
@@ -340,12 +341,8 @@ void TestAccessibility::descriptions()
 void TestAccessibility::pageChangesAreAnnounced()
 {
     const QStringList headings {
-            u"Keldmark's Rating Calculator"_s,
-            u"Quality Value"_s,
-            u"Command Value"_s,
-            u"Combat Record Value"_s,
-            u"Transportation Value"_s,
-            u"Technology Value"_s,
+            AppInfo::Title.toString(), u"Quality Value"_s,        u"Command Value"_s,
+            u"Combat Record Value"_s,  u"Transportation Value"_s, u"Technology Value"_s,
             u"Support Value"_s,
     };
     const QHash<int, QString> descriptions {{1, u"Next is available once a quality is chosen."_s}};

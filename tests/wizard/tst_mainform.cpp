@@ -315,6 +315,7 @@ void TestMainForm::windowFrame()
     QCOMPARE(m_form->size(), QSize(465, 390));
     QCOMPARE(m_form->minimumSize(), QSize(465, 390));
     QCOMPARE(m_form->maximumSize(), QSize(465, 390));
+    // Spelled out here alone, so that a slip in resources/app-info.env is caught.
     QCOMPARE(m_form->windowTitle(), u"Keldmark's Rating Calculator"_s);
     const Qt::WindowFlags flags = m_form->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
