@@ -11,6 +11,7 @@
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
+#   worked_example NAME        sets ${example[COLUMN]} from that row of tests/worked-examples.csv
 #   wait_for_exit PID SECONDS WHAT        sets $exit_status
 #   in_private_dbus_session "$0" "$@"     runs the calling script again in a D-Bus session of its own
 #   start_accessibility_bus               the bus a screen reader listens on, in that session
@@ -82,6 +83,18 @@ wait_until() {
 wait_for_window() {
     window=$(timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
     [ -n "$window" ] || fail "no window titled \"$1\" appeared within $2 s${3:+ ($3)}"
+}
+
+worked_example() {
+    local table header values i
+    table="$(dirname "${BASH_SOURCE[0]}")/../worked-examples.csv"
+    IFS=, read -r -a header <"$table"
+    IFS=, read -r -a values < <(awk -F, -v name="$1" '$1 == name' "$table")
+    [ "${#values[@]}" -eq "${#header[@]}" ] || fail "no worked example \"$1\" in $table"
+    declare -gA example=()
+    for i in "${!header[@]}"; do
+        example[${header[i]}]=${values[i]}
+    done
 }
 
 # Waits up to SECONDS for the child PID to end on its own and sets exit_status; fails, naming WHAT,
