@@ -234,15 +234,10 @@ x11-first)
     [ "$exit_status" -eq 0 ] || fail "exit status $exit_status on Wayland"
     echo "ok: QT_QPA_PLATFORM=wayland gives a Wayland window"
     unset QT_QPA_PLATFORM
-    "$program" >"$work/program.log" 2>&1 &
-    app_pid=$!
-    kill_at_exit "$app_pid"
     # A Wayland window would show only inside weston's window, never as an X window of its own.
-    wait_for_window "$KRC_TITLE" 20
+    start_program 20 "$program"
     centred() {
-        read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF}
-            /Absolute upper-left Y/ {y=$NF} /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF}
-            END {print x, y, w, h}')
+        read -r x y w h < <(window_geometry)
         [ "$w" -eq 465 ] && [ "$h" -eq 390 ] && [ "${x}" -ge 279 ] && [ "${x}" -le 280 ] &&
             [ "$y" -eq 189 ]
     }

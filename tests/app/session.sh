@@ -11,6 +11,10 @@
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
+#   start_program SECONDS PROGRAM [ARGUMENT...]  starts the program, output to $work/program.log,
+#                              and waits for its window; sets $app_pid and $window
+#   window_geometry [ID]       "x y width height" of the X window ID (else $window), in root
+#                              coordinates
 #   worked_example NAME        sets ${example[COLUMN]} from that row of tests/worked-examples.csv
 #   wait_for_exit PID SECONDS WHAT        sets $exit_status
 #   in_private_dbus_session "$0" "$@"     runs the calling script again in a D-Bus session of its own
@@ -83,6 +87,22 @@ wait_until() {
 wait_for_window() {
     window=$(timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
     [ -n "$window" ] || fail "no window titled \"$1\" appeared within $2 s${3:+ ($3)}"
+}
+
+# Starts PROGRAM with the arguments given, its output in $work/program.log, ends it at exit and waits
+# up to SECONDS for its window: sets app_pid and window.
+start_program() {
+    local seconds="$1" program="$2"
+    shift 2
+    "$program" "$@" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    wait_for_window "$KRC_TITLE" "$seconds" "$program, arguments: ${*:-none}"
+}
+
+window_geometry() {
+    xwininfo -id "${1:-$window}" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
 }
 
 worked_example() {

@@ -109,7 +109,7 @@ round_trip() {
     if [ "$5" = run ]; then
         # One rating from the keyboard, then Escape ends the program with status 0.
         program="$folder\\keldmark-rating.exe"
-        start_program "installed program"
+        start_wine_program "installed program"
         rate_first_example
         cp "$probe_output" "$out_dir/installed-result-page.txt"
         escape_ends_it "on the result page"

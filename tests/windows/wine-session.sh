@@ -51,8 +51,9 @@ start_wine_session() {
     show_on_failure+=("$work/program.log")
 }
 
-# Starts the program and waits for its window; prints how long that took.
-start_program() {
+# Starts the program under Wine with the probe plugin, as WHAT, and waits for its window; prints how
+# long that took.
+start_wine_program() {
     local start
     rm -f "$probe_output" "$probe_layout"
     start=$(seconds)
