@@ -405,7 +405,8 @@ def drive(road, grab_window, picture):
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Enter the Command Value here.",
                          "the focus on the command field")
     r.type_number(field, str(EXAMPLE.command))
-    _, focus, _ = r.step(f"Enter: the Command page; {spaced(EXAMPLE.command)} typed", "Command Value")
+    _, focus, _ = r.step(f"Enter: the Command page; {spaced(EXAMPLE.command)} typed",
+                         "Command Value")
     r.check(r.value(focus) == (EXAMPLE.command, 0, 32000), f"command field reads {r.value(focus)}")
 
     r.key("Return")
@@ -429,8 +430,8 @@ def drive(road, grab_window, picture):
     if EXAMPLE.jumpships:
         r.key("space")
         r.wait_for(lambda: r.has(box, pyatspi.STATE_CHECKED), "the box to be checked")
-    r.step("Enter: the Transportation page" + ("; Space ticks the box" if EXAMPLE.jumpships else ""),
-           "Transportation Value")
+    ticked = "; Space ticks the box" if EXAMPLE.jumpships else ""
+    r.step(f"Enter: the Transportation page{ticked}", "Transportation Value")
     r.key("Tab")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Percentage DropShip Capacity",
                          "the focus on the DropShip field")

@@ -22,6 +22,7 @@
 # Actions at exit run in the reverse order of their registration, so what started last ends first.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../resources/app-info.env"
+
 session_exit_actions=()
 # Files (such as the program's output) shown when the session fails.
 show_on_failure=()
@@ -89,8 +90,8 @@ wait_for_window() {
     [ -n "$window" ] || fail "no window titled \"$1\" appeared within $2 s${3:+ ($3)}"
 }
 
-# Starts PROGRAM with the arguments given, its output in $work/program.log, ends it at exit and waits
-# up to SECONDS for its window: sets app_pid and window.
+# Starts PROGRAM with the arguments given, its output in $work/program.log, ends it at exit and
+# waits up to SECONDS for its window: sets app_pid and window.
 start_program() {
     local seconds="$1" program="$2"
     shift 2
@@ -101,8 +102,9 @@ start_program() {
 }
 
 window_geometry() {
-    xwininfo -id "${1:-$window}" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF}
-        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+    xwininfo -id "${1:-$window}" | awk '/Absolute upper-left X:/ {x = $NF}
+        /Absolute upper-left Y:/ {y = $NF} /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+        END {print x, y, w, h}'
 }
 
 worked_example() {

@@ -113,7 +113,8 @@ rate_first_example() {
     if [ "${example[breaches]}" -ne 0 ] || [ "${example[jumpships]}" != yes ]; then
         fail "the road types no breaches and ticks the JumpShips box"
     fi
-    local number="Numeric Representation: ${example[total]}" letter="Keldmark's Rating: ${example[grade]}"
+    local number="Numeric Representation: ${example[total]}"
+    local letter="Keldmark's Rating: ${example[grade]}"
     shows "Client: $KRC_TITLE"
     key Return                          # welcome: Next
     shows "Client: Quality Value"
