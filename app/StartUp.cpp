@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "AppInfo.h"
 #include "app/Application.h"
 #include "app/ErrorBox.h"
 #include "app/NoDisplayGuard.h"
@@ -19,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 QString applicationTitle()
 {
-    return u"Keldmark's Rating Calculator"_s;
+    return AppInfo::Title.toString();
 }
 
 namespace {

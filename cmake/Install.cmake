@@ -29,7 +29,7 @@ else()
 endif()
 
 if(UNIX AND NOT APPLE)
-    install(FILES ${krc_resources}/${KRC_APP_ID}.desktop
+    install(FILES ${KRC_GENERATED_RESOURCES}/${KRC_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${KRC_GENERATED_RESOURCES}/${KRC_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -115,7 +115,7 @@ if(WIN32)
     return()
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# A calculator for players, not a game: its menu category is Utility (resources/*.desktop).
+# A calculator for players, not a game: its menu category is Utility (resources/*.desktop.in).
 # (Section games would also want the program in /usr/games.)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # dpkg-shlibdeps names the packages of the libraries the program links. Qt loads its platform plugin

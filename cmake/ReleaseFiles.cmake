@@ -1,5 +1,6 @@
-# Writes the files that carry the version and the release date from project(VERSION) and one date:
-# SOURCE_DATE_EPOCH, else the last commit's time, else a fixed time for a source tree without git.
+# Writes the files that carry the title, the version and the release date: the title and the
+# version from resources/app-info.env (through project()), the date from SOURCE_DATE_EPOCH, else the
+# last commit's time, else a fixed time for a source tree without git.
 # Sets KRC_SOURCE_DATE_EPOCH and KRC_GENERATED_RESOURCES, the folder of the files written, also in
 # the parent scope.
 set(krc_fallback_epoch 1797336000) # 2026-12-15 12:00 UTC
@@ -40,6 +41,7 @@ set(ENV{SOURCE_DATE_EPOCH} "${krc_saved_epoch}")
 set(KRC_GENERATED_RESOURCES ${PROJECT_BINARY_DIR}/resources)
 set(krc_templates
     keldmark.rc
+    ${KRC_APP_ID}.desktop
     ${KRC_APP_ID}.metainfo.xml
     keldmark-rating.1
     debian/changelog)

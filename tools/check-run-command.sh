@@ -4,7 +4,7 @@
 #   tools/check-run-command.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-title="Keldmark's Rating Calculator"
+. resources/app-info.env
 program=$PWD/build/app/keldmark-rating
 log=$(mktemp)
 start=$SECONDS
@@ -21,11 +21,11 @@ trap 'end_program; rm -f "$log"' EXIT
 
 # xwininfo comes with the packages that tools/run.sh installs. grep reads the whole tree: quitting at
 # the first match would leave xwininfo writing into a closed pipe, which pipefail counts as not shown.
-shown() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" >/dev/null; }
+shown() { xwininfo -root -tree 2>/dev/null | grep -F "\"$KRC_TITLE\"" >/dev/null; }
 until shown; do
     if ! kill -0 "$runner" 2>/dev/null || [ $((SECONDS - start)) -ge 1800 ]; then
         tail -n 40 "$log"
-        echo "FAIL: tools/run.sh showed no window titled \"$title\" within $((SECONDS - start)) s"
+        echo "FAIL: tools/run.sh showed no window titled \"$KRC_TITLE\" within $((SECONDS - start)) s"
         exit 1
     fi
     sleep 1

@@ -3,9 +3,10 @@
 # takes none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. resources/app-info.env
 
 no_display() {
-    echo "Keldmark's Rating Calculator needs a graphical display (DISPLAY is ${DISPLAY:-not set}); without one, run it under a virtual one: xvfb-run -a tools/run.sh" >&2
+    echo "$KRC_TITLE needs a graphical display (DISPLAY is ${DISPLAY:-not set}); without one, run it under a virtual one: xvfb-run -a tools/run.sh" >&2
     exit 1
 }
 

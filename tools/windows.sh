@@ -140,12 +140,12 @@ cmake --build --preset windows
 # Wine's window system needs an X display even for the tests that show no window.
 xvfb-run -a ctest --preset windows
 (cd build-windows && cpack -G ZIP >/dev/null)
-version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
-zip=build-windows/keldmark-rating-$version-win64.zip
+. resources/app-info.env
+zip=build-windows/keldmark-rating-$KRC_VERSION-win64.zip
 echo "== $zip: $(stat -c %s "$zip") bytes"
 unzip -l "$zip"
 readme=$(unzip -p "$zip" '*/README.txt')
-grep -q "Calculator $version for 64-bit Windows" <<<"$readme" ||
+grep -qF "$KRC_TITLE $KRC_VERSION for 64-bit Windows" <<<"$readme" ||
     { echo "FAIL: the read-me in the zip names another version" >&2; exit 1; }
 (cd build-windows && cpack -G NSIS >/dev/null)
 setup=${zip%.zip}-setup.exe

@@ -1,5 +1,6 @@
 #include "wizard/MainForm.h"
 
+#include "AppInfo.h"
 #include "accessibility/Accessibility.h"
 #include "controls/DropDownList.h"
 #include "controls/Insignia.h"
@@ -81,7 +82,7 @@ const int PercentMax = 100;
 
 TForm1::TForm1(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(u"Keldmark's Rating Calculator"_s);
+    setWindowTitle(AppInfo::Title.toString());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
@@ -135,8 +136,8 @@ void TForm1::buildPages()
     Image1 = new Insignia(TabSheet1);
     Image1->setObjectName(u"Image1"_s);
     Image1->setGeometry(10, 15, 105, 104);
-    Label1 = makeLabel(TabSheet1, u"Label1"_s, {145, 15, 232, 24},
-                       u"Keldmark's Rating Calculator"_s, Heading);
+    Label1 = makeLabel(TabSheet1, u"Label1"_s, {145, 15, 232, 24}, AppInfo::Title.toString(),
+                       Heading);
     Label2 = makeLabel(
             TabSheet1, u"Label2"_s, {145, 48, 290, 57},
             u"This wizard works out the Keldmark's Rating of a mercenary unit by the rules of the "

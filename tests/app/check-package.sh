@@ -8,7 +8,7 @@ app_id="$2"
 version="$3"
 hardening="$4"
 here=$(dirname "$0")
-title="Keldmark's Rating Calculator"
+. "$here/../../resources/app-info.env"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -116,10 +116,8 @@ window_class=$(
     . "$here/session.sh"
     begin_session
     start_xvfb >&2
-    "$out/root/usr/bin/keldmark-rating" >"$work/program.log" 2>&1 &
-    kill_at_exit $!
     show_on_failure+=("$work/program.log")
-    wait_for_window "$title" 30 "the packaged program" >&2
+    start_program 30 "$out/root/usr/bin/keldmark-rating" >&2
     xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p'
 ) || fail "the packaged program's window: $window_class"
 [ -n "$window_class" ] && [ "$(entry StartupWMClass)" = "$window_class" ] ||

@@ -14,7 +14,6 @@ package=$(realpath "$1")
 probe=$(realpath "${2:-$(dirname "$package")/probe-plugins/generic/krcprobe.so}")
 here=$(dirname "$0")
 . "$here/session.sh"
-title="Keldmark's Rating Calculator"
 start=$SECONDS
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
 [ -f "$probe" ] || fail "no probe plugin at $probe (built with the tests)"
@@ -78,7 +77,7 @@ chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/root LANG=C.UTF-8 DISPLA
 kill_at_exit $!
 app_pid=$!
 show_on_failure+=("$work/program.log")
-wait_for_window "$title" 30 "the program installed in the root"
+wait_for_window "$KRC_TITLE" 30 "the program installed in the root"
 echo "window $window shown $((SECONDS - start)) s after the start of the check"
 
 # Text that is cut or runs under a field is what a missing font shows first.

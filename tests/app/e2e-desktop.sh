@@ -13,18 +13,9 @@
 set -euo pipefail
 program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
 . "$(dirname "$0")/session.sh"
-title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 begin_session
 show_on_failure+=("$work/program.log")
-
-# Starts the program with the given arguments and sets window to its main window.
-start_program() {
-    "$program" "$@" >"$work/program.log" 2>&1 &
-    app_pid=$!
-    kill_at_exit "$app_pid"
-    wait_for_window "$title" 20 "arguments: ${*:-none}"
-}
 
 # Waits up to 10 seconds for the program to end on its own and checks that its exit code is 0.
 expect_exit_0() {
@@ -55,14 +46,10 @@ wait_for_x_property() {
 
 grab() { "$grab_window" "$window" "$1" >/dev/null; }
 
-# The window's client area and frame in root coordinates: x y width height.
-client_geometry() {
-    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-        /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
+# The window's frame in root coordinates: x y width height.
 frame_geometry() {
     local x y w h left right top bottom
-    read -r x y w h < <(client_geometry)
+    read -r x y w h < <(window_geometry)
     read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
         sed -n 's/.*= *//p' | tr -d ',')
     echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) \
@@ -83,7 +70,7 @@ options)
     start_xvfb 1024x768
     printf '* { background: red; color: yellow; }\n' >"$work/restyle.qss"
     # The reference: a plain start, grabbed until two grabs in a row agree.
-    start_program
+    start_program 20 "$program"
     xdotool windowfocus --sync "$window"
     stable_reference() {
         grab "$work/previous.png"
@@ -96,7 +83,7 @@ options)
 
     while IFS= read -r options; do
         # shellcheck disable=SC2086 # the options are split into words on purpose
-        start_program $options
+        start_program 20 "$program" $options
         xdotool windowfocus --sync "$window"
         same_as_plain() {
             grab "$work/with-options.png"
@@ -160,9 +147,9 @@ centre | centre-wm)
         # What is centred: the frame under a window manager, the client area without one.
         placement() { frame_geometry; }
     else
-        placement() { client_geometry; }
+        placement() { window_geometry; }
     fi
-    start_program
+    start_program 20 "$program"
     if [ "$scenario" = centre-wm ]; then
         wait_for_x_property 30 _NET_FRAME_EXTENTS -id "$window" || fail "openbox did not frame the window"
     fi
@@ -209,8 +196,8 @@ centre | centre-wm)
         list_open() { [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ]; }
         wait_until 10 list_open || fail "the quality list did not open"
         list=$(xdotool search --onlyvisible --pid "$app_pid" | grep -vx "$window" | head -n 1)
-        read -r _ client_y _ _ < <(client_geometry)
-        read -r _ list_y _ _ < <(xwininfo -id "$list" | awk '/Absolute upper-left Y/ {print 0, $NF}')
+        read -r _ client_y _ _ < <(window_geometry)
+        read -r _ list_y _ _ < <(window_geometry "$list")
         [ "$list_y" -ge $((client_y + 232 + 21 - 1)) ] ||
             fail "the list opens at y $list_y, over its box ($((client_y + 232)) to $((client_y + 252)))"
         root=$(xwininfo -root | awk '/Window id/ {print $4}')

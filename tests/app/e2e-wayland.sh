@@ -29,7 +29,6 @@ here=$(dirname "$0")
 . "$here/session.sh"
 in_private_dbus_session "$0" "$@"
 program="$1" out_dir="$2" scenario="$3" app_id="${4:-}" plugin_dir="${4:-}" grab_window="${5:-}"
-title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 begin_session
 start_xvfb 1024x768
@@ -226,7 +225,7 @@ x11-first)
     kill_at_exit "$app_pid"
     wait_until 20 grep -q "xdg_toplevel$num\\.set_title" "$work/program.log" ||
         fail "no Wayland window with QT_QPA_PLATFORM=wayland"
-    [ -z "$(xdotool search --name "^$title\$")" ] || fail "an X11 window with QT_QPA_PLATFORM=wayland"
+    [ -z "$(xdotool search --name "^$KRC_TITLE\$")" ] || fail "an X11 window with QT_QPA_PLATFORM=wayland"
     # Keys count once weston has given the window the keyboard.
     wait_until 20 grep -q "wl_keyboard$num\\.enter(" "$work/program.log" ||
         fail "weston never gave the window the keyboard"
@@ -235,15 +234,10 @@ x11-first)
     [ "$exit_status" -eq 0 ] || fail "exit status $exit_status on Wayland"
     echo "ok: QT_QPA_PLATFORM=wayland gives a Wayland window"
     unset QT_QPA_PLATFORM
-    "$program" >"$work/program.log" 2>&1 &
-    app_pid=$!
-    kill_at_exit "$app_pid"
     # A Wayland window would show only inside weston's window, never as an X window of its own.
-    wait_for_window "$title" 20
+    start_program 20 "$program"
     centred() {
-        read -r x y w h < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$NF}
-            /Absolute upper-left Y/ {y=$NF} /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF}
-            END {print x, y, w, h}')
+        read -r x y w h < <(window_geometry)
         [ "$w" -eq 465 ] && [ "$h" -eq 390 ] && [ "${x}" -ge 279 ] && [ "${x}" -le 280 ] &&
             [ "$y" -eq 189 ]
     }

@@ -10,7 +10,6 @@ here=$(dirname "$0")
 . "$here/session.sh"
 in_private_dbus_session "$0" "$@"
 program="$1" x_close="$2" grab_window="$3" out_dir="$4" scenario="$5"
-title="Keldmark's Rating Calculator"
 mkdir -p "$out_dir"
 begin_session
 start_xvfb
@@ -19,11 +18,8 @@ start_accessibility_bus
 # Arguments change nothing; one scenario passes some to show it.
 arguments=()
 [ "$scenario" = escape ] && arguments=(--unknown-option extra 42)
-"$program" "${arguments[@]}" >"$work/program.log" 2>&1 &
-app_pid=$!
-kill_at_exit "$app_pid"
 show_on_failure+=("$work/program.log")
-wait_for_window "$title" 20
+start_program 20 "$program" "${arguments[@]}"
 # No window manager gives it the focus.
 xdotool windowfocus --sync "$window"
 # Keys count once the window has given the focus to Next.

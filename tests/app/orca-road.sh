@@ -65,11 +65,8 @@ orca_is_on() {
 wait_until 60 orca_is_on || fail "no word from Orca within 60 s that it is on"
 ! grep -q "Speech Dispatcher service failed" "$log" || fail "Orca found no speech-dispatcher"
 
-"$program" >"$work/program.log" 2>&1 &
-app_pid=$!
-kill_at_exit "$app_pid"
 show_on_failure+=("$work/program.log")
-wait_for_window "Keldmark's Rating Calculator" 20
+start_program 20 "$program"
 # No window manager gives it the focus.
 xdotool windowfocus --sync "$window"
 

@@ -11,6 +11,8 @@ import subprocess
 import sys
 import time
 
+from shared_facts import QUALITY_ITEMS, TITLE, spaced, worked_example
+
 # "SPEECH OUTPUT: 'text'" ends with the voice in braces, or in brackets for flat review; a text
 # may run over several lines.
 SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?: ?\{'| ?\[)",
@@ -19,8 +21,10 @@ SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?: ?\{
 # seconds of speech below are estimated from that.
 WORDS_PER_MINUTE = 175
 QUALITY_HINT = "Next is available once a quality is chosen."
-NUMBER_TEXT = "Numeric Representation: 82"
-LETTER_TEXT = "Keldmark's Rating: C"
+# The road is the same worked example as screen_reader_road.py's.
+EXAMPLE = worked_example("regular unit with a breach graded C")
+NUMBER_TEXT = EXAMPLE.number_text
+LETTER_TEXT = EXAMPLE.letter_text
 ORCA_RELEASE = 43
 
 
@@ -213,7 +217,7 @@ def drive(r):
     r.wait(0, lambda spoken: any(found(button("Next"), text) for text in spoken),
            "the focus on Next")
     page(r, "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window",
-         ["Return"], "Quality Value", [QUALITY_HINT, "Keldmark's Rating Calculator dialog"])
+         ["Return"], "Quality Value", [QUALITY_HINT, f"{TITLE} dialog"])
     r.act("Tab", ["Tab"], [button("Back")])
     r.act("Tab", ["Tab"], [button("Cancel")])
     r.act("Tab", ["Tab"],
@@ -221,33 +225,36 @@ def drive(r):
     # Orca 48 does not say the list's size.
     opened = ["Green."] if ORCA_RELEASE >= 48 else ["List with 4 items.", "Green."]
     r.act("Alt+Down opens the list", ["alt+Down"], opened)
-    r.act("Down", ["Down"], ["Regular."])
-    closed = ["combo box Regular."] if ORCA_RELEASE >= 48 else ["combo box.", "Regular."]
+    for item in QUALITY_ITEMS[1:EXAMPLE.quality + 1]:
+        r.act("Down", ["Down"], [f"{item}."])
+    item = EXAMPLE.quality_item
+    closed = [f"combo box {item}."] if ORCA_RELEASE >= 48 else ["combo box.", f"{item}."]
     r.act("Enter closes the list", ["Return"], closed)
     page(r, "Enter: the Command page", ["Return"], "Command Value",
          [field("Enter the Command Value here.", 0), "0 to 32000."])
-    r.act("1 2 typed", ["type:12"])
+    r.act(f"{spaced(EXAMPLE.command)} typed", [f"type:{EXAMPLE.command}"])
     page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value",
          [field("Successfully Completed", 0), "0 to 32000."])
-    r.act("1 0 typed", ["type:10"])
+    r.act(f"{spaced(EXAMPLE.successes)} typed", [f"type:{EXAMPLE.successes}"])
     r.act("Tab", ["Tab"], [field("Failed Missions", 0), "0 to 32000."])
-    r.act("1 typed", ["type:1"])
+    r.act(f"{spaced(EXAMPLE.failures)} typed", [f"type:{EXAMPLE.failures}"])
     r.act("Tab", ["Tab"], [field("Breaches of Contract", 0), "0 to 32000."])
-    r.act("1 typed: a breach", ["type:1"])
+    r.act(f"{spaced(EXAMPLE.breaches)} typed: a breach", [f"type:{EXAMPLE.breaches}"])
     page(r, "Enter: the Transportation page", ["Return"], "Transportation Value",
          ["Unit owns any JumpShips or WarShips check box not checked."])
-    r.act("Space: the unit owns JumpShips", ["space"], ["checked"])
+    if EXAMPLE.jumpships:
+        r.act("Space: the unit owns JumpShips", ["space"], ["checked"])
     r.act("Tab", ["Tab"], [field("Percentage DropShip Capacity", 0), "0 to 100."])
-    r.act("8 0 typed", ["type:80"])
+    r.act(f"{spaced(EXAMPLE.dropship)} typed", [f"type:{EXAMPLE.dropship}"])
     page(r, "Enter: the Technology page", ["Return"], "Technology Value",
          [field("Unit's Technology Rating", 0), "0 to 100."])
-    r.act("4 0 typed", ["type:40"])
+    r.act(f"{spaced(EXAMPLE.technology)} typed", [f"type:{EXAMPLE.technology}"])
     page(r, "Enter: the Support page", ["Return"], "Support Value",
          [field("Command's Support Percentage", 0), "0 to 100."])
-    r.act("9 0 typed", ["type:90"])
+    r.act(f"{spaced(EXAMPLE.support)} typed", [f"type:{EXAMPLE.support}"])
     result(r, "Enter: the rating", ["Return"])
     page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value",
-         [field("Command's Support Percentage", 90), "0 to 100."])
+         [field("Command's Support Percentage", EXAMPLE.support), "0 to 100."])
     result(r, "Enter: the rating again", ["Return"])
 
     # The button bar is no window of its own: flat review from a button reaches the page's texts,
@@ -264,7 +271,7 @@ def drive(r):
         if ORCA_RELEASE < 48:
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
         r.orca48.append(f'flat review from Back: Orca 48 stopped at {reviewed}, never at "{text}"')
-    r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], ["Keldmark's Rating Calculator"])
+    r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], [TITLE])
     r.act("Tab", ["Tab"], [button("Finished")])
     # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
     # when the program ends is never freed.

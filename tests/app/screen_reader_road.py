@@ -15,8 +15,7 @@ what the compositor told the program about the keyboard: a failure says when the
 or held a modifier, and a compositor that holds Alt after Alt+Down has opened the list is worked
 round, saying so (see Road.open_list).
 
-The road is Regular; command 12; 10 successes, 1 failure, 1 breach; DropShips 80 % with JumpShips;
-technology 40 %; support 90 %. By the rating rules that is 10 + 12 + 15 + 25 + 5 + 15 = 82, a C.
+The road is the worked example "regular unit with a breach graded C" of tests/worked-examples.csv.
 """
 import os
 import re
@@ -27,10 +26,12 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-TITLE = "Keldmark's Rating Calculator"
+from shared_facts import TITLE, spaced, worked_example
+
+EXAMPLE = worked_example("regular unit with a breach graded C")
 QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
-NUMBER_TEXT = "Numeric Representation: 82"
-LETTER_TEXT = "Keldmark's Rating: C"
+NUMBER_TEXT = EXAMPLE.number_text
+LETTER_TEXT = EXAMPLE.letter_text
 RESULT_HEADING = "Final Keldmark's Rating"
 # In place of the window: the X window is not the program's (a Wayland compositor's, say), and
 # the keys alone drive the road: the list opens with Alt+Down, Escape there only closes it, the
@@ -385,63 +386,71 @@ def drive(road, grab_window, picture):
         r.click(264, 242)
         r.wait_for(list_open, "the open list")
     item = r.current_item()
-    while item != "Regular":
+    while item != EXAMPLE.quality_item:
         r.key("Down")
         item = r.wait_for(lambda: (lambda i: i if i and i != item else None)(r.current_item()),
                           "the next item")
     r.key("Return")
     combo = r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the closed list")
-    r.wait_for(lambda: r.text(combo) == "Regular", "the list to show Regular")
+    r.wait_for(lambda: r.text(combo) == EXAMPLE.quality_item,
+               f"the list to show {EXAMPLE.quality_item}")
     if r.window_id != KEYBOARD_ONLY:
         opened_by = "A click"
-    r.step(f"{opened_by} opens the quality list; Down to Regular; Enter", "Quality Value",
+    r.step(f"{opened_by} opens the quality list; Down to {EXAMPLE.quality_item}; Enter",
+           "Quality Value",
            announced=False)
     r.check(combo.name == QUALITY_LABEL, f'list named "{combo.name}"')
 
     r.key("Return")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Enter the Command Value here.",
                          "the focus on the command field")
-    r.type_number(field, "12")
-    _, focus, _ = r.step("Enter: the Command page; 1 2 typed", "Command Value")
-    r.check(r.value(focus) == (12, 0, 32000), f"command field reads {r.value(focus)}")
+    r.type_number(field, str(EXAMPLE.command))
+    _, focus, _ = r.step(f"Enter: the Command page; {spaced(EXAMPLE.command)} typed",
+                         "Command Value")
+    r.check(r.value(focus) == (EXAMPLE.command, 0, 32000), f"command field reads {r.value(focus)}")
 
     r.key("Return")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Successfully Completed",
                          "the focus on the successes")
-    r.type_number(field, "10")
-    r.step("Enter: the Combat Record page; 1 0 typed", "Combat Record Value")
+    r.type_number(field, str(EXAMPLE.successes))
+    r.step(f"Enter: the Combat Record page; {spaced(EXAMPLE.successes)} typed",
+           "Combat Record Value")
     r.key("Tab")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Failed Missions", "the focus on the failures")
-    r.type_number(field, "1")
+    r.type_number(field, str(EXAMPLE.failures))
     r.key("Tab")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Breaches of Contract",
                          "the focus on the breaches")
-    r.type_number(field, "1")
-    r.step("Tab; 1 typed; Tab; 1 typed", "Combat Record Value", announced=False)
+    r.type_number(field, str(EXAMPLE.breaches))
+    r.step(f"Tab; {spaced(EXAMPLE.failures)} typed; Tab; {spaced(EXAMPLE.breaches)} typed",
+           "Combat Record Value", announced=False)
 
     r.key("Return")
     box = r.wait_focus(pyatspi.ROLE_CHECK_BOX, None, "the focus on the check box")
-    r.key("space")
-    r.wait_for(lambda: r.has(box, pyatspi.STATE_CHECKED), "the box to be checked")
-    r.step("Enter: the Transportation page; Space ticks the box", "Transportation Value")
+    if EXAMPLE.jumpships:
+        r.key("space")
+        r.wait_for(lambda: r.has(box, pyatspi.STATE_CHECKED), "the box to be checked")
+    ticked = "; Space ticks the box" if EXAMPLE.jumpships else ""
+    r.step(f"Enter: the Transportation page{ticked}", "Transportation Value")
     r.key("Tab")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Percentage DropShip Capacity",
                          "the focus on the DropShip field")
-    r.type_number(field, "80")
-    _, focus, _ = r.step("Tab; 8 0 typed", "Transportation Value", announced=False)
-    r.check(r.value(focus) == (80, 0, 100), f"DropShip field reads {r.value(focus)}")
+    r.type_number(field, str(EXAMPLE.dropship))
+    _, focus, _ = r.step(f"Tab; {spaced(EXAMPLE.dropship)} typed", "Transportation Value",
+                         announced=False)
+    r.check(r.value(focus) == (EXAMPLE.dropship, 0, 100), f"DropShip field reads {r.value(focus)}")
 
     r.key("Return")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Unit's Technology Rating",
                          "the focus on the technology field")
-    r.type_number(field, "40")
-    r.step("Enter: the Technology page; 4 0 typed", "Technology Value")
+    r.type_number(field, str(EXAMPLE.technology))
+    r.step(f"Enter: the Technology page; {spaced(EXAMPLE.technology)} typed", "Technology Value")
 
     r.key("Return")
     field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Command's Support Percentage",
                          "the focus on the support field")
-    r.type_number(field, "90")
-    r.step("Enter: the Support page; 9 0 typed", "Support Value")
+    r.type_number(field, str(EXAMPLE.support))
+    r.step(f"Enter: the Support page; {spaced(EXAMPLE.support)} typed", "Support Value")
 
     # A real keypad Enter, where the keyboard alone drives the road.
     r.key("KP_Enter" if r.window_id == KEYBOARD_ONLY else "Return")

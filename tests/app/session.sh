@@ -1,5 +1,6 @@
 # Sourced by the scripts that run the program or a test on a desktop of their own:
 #   . tests/app/session.sh
+#   $KRC_TITLE, $KRC_VERSION   the program's title and version, from resources/app-info.env
 #   begin_session              the work folder $work, and the one trap that undoes the session
 #   kill_at_exit PID           ends PID at exit, unless wait_for_exit has seen it end
 #   at_exit COMMAND            runs COMMAND (one string) at exit
@@ -10,10 +11,17 @@
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
+#   start_program SECONDS PROGRAM [ARGUMENT...]  starts the program, output to $work/program.log,
+#                              and waits for its window; sets $app_pid and $window
+#   window_geometry [ID]       "x y width height" of the X window ID (else $window), in root
+#                              coordinates
+#   worked_example NAME        sets ${example[COLUMN]} from that row of tests/worked-examples.csv
 #   wait_for_exit PID SECONDS WHAT        sets $exit_status
 #   in_private_dbus_session "$0" "$@"     runs the calling script again in a D-Bus session of its own
 #   start_accessibility_bus               the bus a screen reader listens on, in that session
 # Actions at exit run in the reverse order of their registration, so what started last ends first.
+
+. "$(dirname "${BASH_SOURCE[0]}")/../../resources/app-info.env"
 
 session_exit_actions=()
 # Files (such as the program's output) shown when the session fails.
@@ -80,6 +88,35 @@ wait_until() {
 wait_for_window() {
     window=$(timeout "$2" xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
     [ -n "$window" ] || fail "no window titled \"$1\" appeared within $2 s${3:+ ($3)}"
+}
+
+# Starts PROGRAM with the arguments given, its output in $work/program.log, ends it at exit and
+# waits up to SECONDS for its window: sets app_pid and window.
+start_program() {
+    local seconds="$1" program="$2"
+    shift 2
+    "$program" "$@" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    wait_for_window "$KRC_TITLE" "$seconds" "$program, arguments: ${*:-none}"
+}
+
+window_geometry() {
+    xwininfo -id "${1:-$window}" | awk '/Absolute upper-left X:/ {x = $NF}
+        /Absolute upper-left Y:/ {y = $NF} /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF}
+        END {print x, y, w, h}'
+}
+
+worked_example() {
+    local table header values i
+    table="$(dirname "${BASH_SOURCE[0]}")/../worked-examples.csv"
+    IFS=, read -r -a header <"$table"
+    IFS=, read -r -a values < <(awk -F, -v name="$1" '$1 == name' "$table")
+    [ "${#values[@]}" -eq "${#header[@]}" ] || fail "no worked example \"$1\" in $table"
+    declare -gA example=()
+    for i in "${!header[@]}"; do
+        example[${header[i]}]=${values[i]}
+    done
 }
 
 # Waits up to SECONDS for the child PID to end on its own and sets exit_status; fails, naming WHAT,

@@ -2,6 +2,8 @@
 // on Linux from the generated resource script compiled with the cross resource compiler, on Windows
 // from the linked program itself.
 
+#include "AppInfo.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -423,9 +425,9 @@ void TestResources::stringTableKeysValuesAndOrder()
                            u"InternalName"_s, u"LegalCopyright"_s, u"LegalTrademarks"_s,
                            u"OriginalFilename"_s, u"ProductName"_s, u"ProductVersion"_s,
                            u"Comments"_s}));
-    QCOMPARE(values[u"FileDescription"_s], u"Keldmark's Rating Calculator"_s);
+    QCOMPARE(values[u"FileDescription"_s], AppInfo::Title.toString());
     QCOMPARE(values[u"FileVersion"_s], QStringLiteral(KRC_VERSION));
-    QCOMPARE(values[u"ProductName"_s], u"Keldmark's Rating Calculator"_s);
+    QCOMPARE(values[u"ProductName"_s], AppInfo::Title.toString());
     // The string table names only the release line, not the build.
     QCOMPARE(values[u"ProductVersion"_s],
              u"%1.%2.0.0"_s.arg(KRC_VERSION_MAJOR).arg(KRC_VERSION_MINOR));

@@ -1,3 +1,5 @@
+#include "AppInfo.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -50,7 +52,7 @@ void TestStartUp::endsWithExitCodeZero_data()
 #endif
     QTest::newRow("window creation fails")
             << u"failing"_s << QStringList()
-            << QStringList {initialised, u"box caption: Keldmark's Rating Calculator"_s,
+            << QStringList {initialised, u"box caption: "_s + AppInfo::Title.toString(),
                             u"box text: The window's layout is damaged."_s,
                             u"box critical: 1, buttons: 1, other windows shown: 0"_s, u"returned"_s}
             << QStringList();
@@ -58,7 +60,7 @@ void TestStartUp::endsWithExitCodeZero_data()
     // without a word would leave the user guessing.
     QTest::newRow("window creation aborts")
             << u"aborting"_s << QStringList()
-            << QStringList {initialised, u"box caption: Keldmark's Rating Calculator"_s,
+            << QStringList {initialised, u"box caption: "_s + AppInfo::Title.toString(),
                             u"box text: Operation aborted."_s,
                             u"box critical: 1, buttons: 1, other windows shown: 0"_s, u"returned"_s}
             << QStringList();

@@ -1,4 +1,5 @@
 #include "rating/Rating.h"
+#include "tests/WorkedExamples.h"
 
 #include <gtest/gtest.h>
 
@@ -7,88 +8,31 @@
 
 namespace {
 
-struct ComponentsRow
-{
-    const char *name;
-    RatingInputs inputs;
-    int32_t quality, command, combatRecord, transportation, technology, support;
-    int32_t total;
-    std::string numberText, letterText;
-};
-
+// Every row of the table that the window's and the scripts' tests take their examples from.
 TEST(Rating, WorkedExamples)
 {
-    const ComponentsRow rows[] = {
-            {"regular unit graded B",
-             {.QualityIndex = 1,
-              .CommandValue = 12,
-              .SuccessCount = 10,
-              .FailedCount = 1,
-              .BreachCount = 0,
-              .OwnsJumpShips = true,
-              .DropShipPercent = 80,
-              .TechPercent = 40,
-              .SupportPercent = 90},
-             10,
-             12,
-             40,
-             25,
-             5,
-             15,
-             107,
-             "Numeric Representation: 107",
-             "Keldmark's Rating: B"},
-            {"green unit with a breach graded F",
-             {.QualityIndex = 0,
-              .CommandValue = 3,
-              .SuccessCount = 2,
-              .FailedCount = 4,
-              .BreachCount = 1,
-              .OwnsJumpShips = false,
-              .DropShipPercent = 0,
-              .TechPercent = 0,
-              .SupportPercent = 50},
-             5,
-             3,
-             -55,
-             0,
-             0,
-             0,
-             -47,
-             "Numeric Representation: -47",
-             "Keldmark's Rating: F"},
-            {"elite unit at every maximum graded A",
-             {.QualityIndex = 3,
-              .CommandValue = 20,
-              .SuccessCount = 15,
-              .FailedCount = 0,
-              .BreachCount = 0,
-              .OwnsJumpShips = true,
-              .DropShipPercent = 100,
-              .TechPercent = 100,
-              .SupportPercent = 100},
-             40,
-             20,
-             75,
-             35,
-             35,
-             20,
-             225,
-             "Numeric Representation: 225",
-             "Keldmark's Rating: A"},
-    };
-    for (const ComponentsRow &row : rows) {
+    ASSERT_FALSE(workedExamples().empty());
+    for (const WorkedExample &row : workedExamples()) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(GetQualityValue(row.inputs), row.quality);
-        EXPECT_EQ(GetCommandValue(row.inputs), row.command);
-        EXPECT_EQ(GetCombatRecordValue(row.inputs), row.combatRecord);
-        EXPECT_EQ(GetTransportationValue(row.inputs), row.transportation);
-        EXPECT_EQ(GetTechnologyValue(row.inputs), row.technology);
-        EXPECT_EQ(GetSupportValue(row.inputs), row.support);
-        const RatingResult result = EvaluateRating(row.inputs);
+        const RatingInputs inputs {.QualityIndex = row.quality,
+                                   .CommandValue = row.command,
+                                   .SuccessCount = row.successes,
+                                   .FailedCount = row.failures,
+                                   .BreachCount = row.breaches,
+                                   .OwnsJumpShips = row.jumpShips,
+                                   .DropShipPercent = row.dropShip,
+                                   .TechPercent = row.technology,
+                                   .SupportPercent = row.support};
+        EXPECT_EQ(GetQualityValue(inputs), row.qualityValue);
+        EXPECT_EQ(GetCommandValue(inputs), row.commandValue);
+        EXPECT_EQ(GetCombatRecordValue(inputs), row.combatRecordValue);
+        EXPECT_EQ(GetTransportationValue(inputs), row.transportationValue);
+        EXPECT_EQ(GetTechnologyValue(inputs), row.technologyValue);
+        EXPECT_EQ(GetSupportValue(inputs), row.supportValue);
+        const RatingResult result = EvaluateRating(inputs);
         EXPECT_EQ(result.Total, row.total);
-        EXPECT_EQ(result.NumberText, row.numberText);
-        EXPECT_EQ(result.LetterText, row.letterText);
+        EXPECT_EQ(result.NumberText, row.numberText());
+        EXPECT_EQ(result.LetterText, row.letterText());
     }
 }
 

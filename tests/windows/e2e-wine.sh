@@ -21,12 +21,12 @@ for entry in "--type=14 --name='MAINICON' --language=1033" "--type=16 --name=1 -
 done
 
 # The first start in the new prefix, then Escape on the welcome page.
-start_program "first start in the new prefix"
+start_wine_program "first start in the new prefix"
 echo "window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
-shows "Client: $title"
+shows "Client: $KRC_TITLE"
 escape_ends_it "on the welcome page"
 
-start_program "second start"
+start_wine_program "second start"
 rate_first_example
 cp "$probe_output" "$out_dir/result-page.txt"
 show_on_failure+=("$work/grab.log")

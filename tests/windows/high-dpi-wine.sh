@@ -27,8 +27,8 @@ layout_has() {
 
 for dpi in 120 144 192; do
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-    start_program "at $dpi dpi"
-    shows "Client: $title"
+    start_wine_program "at $dpi dpi"
+    shows "Client: $KRC_TITLE"
     wait_until 10 layout_has labels || fail "at $dpi dpi, the probe measured no labels"
     read -r sx sy sw sh _ ratio <<<"$(layout_line screen)"
     read -r wx wy ww wh <<<"$(layout_line window)"
@@ -41,8 +41,7 @@ for dpi in 120 144 192; do
     if grep -q '^clipped ' "$probe_layout"; then
         fail "at $dpi dpi, text clipped: $(grep '^clipped ' "$probe_layout" | tr '\n' ' ')"
     fi
-    read -r nx ny nw nh <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { x = $4 }
-        /Absolute upper-left Y:/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')"
+    read -r nx ny nw nh <<<"$(window_geometry)"
     # The X window is the client area: 465 x 390 at 96 dpi, scaled as one piece.
     awk -v w="$nw" -v h="$nh" -v r="$ratio" \
         'BEGIN { dw = w - 465 * r; dh = h - 390 * r; exit !(dw * dw <= 1 && dh * dh <= 1) }' ||

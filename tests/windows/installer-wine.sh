@@ -58,10 +58,10 @@ PYTHON
 # the registry ROOT, the program in a folder of the Windows folder PROGRAMS and the shortcut in the
 # Start menu of the Windows folder PROFILE; RUN says whether to do a rating with the program.
 round_trip() {
-    local option=$1 root=$2 folder="$3\\$title" start
+    local option=$1 root=$2 folder="$3\\$KRC_TITLE" start
     local entry="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KeldmarkRatingCalculator"
     local shortcut
-    shortcut="$(winepath -u "$4")/Microsoft/Windows/Start Menu/Programs/$title.lnk"
+    shortcut="$(winepath -u "$4")/Microsoft/Windows/Start Menu/Programs/$KRC_TITLE.lnk"
     echo "== install ${option:-for the current user}"
     files_in_prefix >"$work/files-before.txt"
     start=$(seconds)
@@ -73,7 +73,7 @@ round_trip() {
     [ -f "$installed/keldmark-rating.exe" ] || fail "nothing installed in $folder"
     echo "installed into $folder: $(du -sb "$installed" | cut -f1) bytes"
     local tests=(
-        "DisplayName=$title"
+        "DisplayName=$KRC_TITLE"
         "DisplayVersion=$version"
         "DisplayIcon=$folder\\keldmark-rating.exe,0"
         "InstallLocation=$folder"
@@ -99,17 +99,17 @@ round_trip() {
     grep -qF -- "--type=14 --name='MAINICON'" <<<"$(wrestool -l "$installed/keldmark-rating.exe")" ||
         fail "the installed program, which gives the entry and the shortcut their icon, lacks MAINICON"
 
-    [ -f "$shortcut" ] || fail "no Start-menu shortcut \"$title\" in $shortcut"
+    [ -f "$shortcut" ] || fail "no Start-menu shortcut \"$KRC_TITLE\" in $shortcut"
     local link
     link=$(read_shortcut "$shortcut")
-    echo "Start-menu shortcut \"$title\": $(tr '\n' ' ' <<<"$link")"
+    echo "Start-menu shortcut \"$KRC_TITLE\": $(tr '\n' ' ' <<<"$link")"
     grep -qixF "target=$folder\\keldmark-rating.exe" <<<"$link" || fail "the shortcut does not start the program"
     grep -qixF "icon=$folder\\keldmark-rating.exe,0" <<<"$link" || fail "the shortcut lacks the program's icon"
 
     if [ "$5" = run ]; then
         # One rating from the keyboard, then Escape ends the program with status 0.
         program="$folder\\keldmark-rating.exe"
-        start_program "installed program"
+        start_wine_program "installed program"
         rate_first_example
         cp "$probe_output" "$out_dir/installed-result-page.txt"
         escape_ends_it "on the result page"

@@ -3,7 +3,6 @@
 # screen reader read through the probe plugin (krcprobe.dll), real X key events, and the exit.
 #   start_wine_session PROBE_PLUGIN|"" [SCREEN_SIZE]; then set $program, the program's Windows path.
 . "$(dirname "${BASH_SOURCE[0]}")/../app/session.sh"
-title="Keldmark's Rating Calculator"
 
 seconds() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
@@ -52,8 +51,9 @@ start_wine_session() {
     show_on_failure+=("$work/program.log")
 }
 
-# Starts the program and waits for its window; prints how long that took.
-start_program() {
+# Starts the program under Wine with the probe plugin, as WHAT, and waits for its window; prints how
+# long that took.
+start_wine_program() {
     local start
     rm -f "$probe_output" "$probe_layout"
     start=$(seconds)
@@ -62,7 +62,7 @@ start_program() {
         wine "$program" >"$work/program.log" 2>&1 &
     app_pid=$!
     kill_at_exit "$app_pid"
-    wait_for_window "$title" 60 "$1"
+    wait_for_window "$KRC_TITLE" 60 "$1"
     local mapped
     # Wine may give the window of a second start the same X id as the first one's.
     mapped=$(awk -v w="$(printf '0x%x' "$window")" -v s="$start" '$2 == w && $1 >= s { print $1; exit }' \
@@ -100,26 +100,37 @@ escape_ends_it() {
     [ "$exit_status" -eq 0 ] || fail "exit status $exit_status after Escape $1"
 }
 
-# From the welcome page to the result page from the keyboard, with the first worked example:
-# "Regular"; command 12; 10 successes, 1 failed, 0 breaches; DropShip 80 with JumpShips;
-# technology 40; support 90.
+# A number's digits as keys: 12 is 1 2.
+digit_keys() {
+    local i
+    for ((i = 0; i < ${#1}; i++)); do printf '%s ' "${1:i:1}"; done
+}
+
+# From the welcome page to the result page from the keyboard, with the first worked example.
+# shellcheck disable=SC2046 # the digits are split into one key a word on purpose
 rate_first_example() {
-    shows "Client: $title"
+    worked_example "regular unit graded B"
+    if [ "${example[breaches]}" -ne 0 ] || [ "${example[jumpships]}" != yes ]; then
+        fail "the road types no breaches and ticks the JumpShips box"
+    fi
+    local number="Numeric Representation: ${example[total]}"
+    local letter="Keldmark's Rating: ${example[grade]}"
+    shows "Client: $KRC_TITLE"
     key Return                          # welcome: Next
     shows "Client: Quality Value"
-    key Tab Tab Tab Down Down           # past Back and Cancel to the quality list: "Regular"
+    # Past Back and Cancel to the quality list, where the first Down chooses the first item.
+    key Tab Tab Tab $(printf 'Down %.0s' $(seq 0 "${example[quality]}"))
     key Return                          # Next; the command field takes the focus
     shows "Client: Command Value"
-    key 1 2 Return
+    key $(digit_keys "${example[command]}") Return
     shows "Client: Combat Record Value"
-    key 1 0 Tab 1 Return                # successes, failures
+    key $(digit_keys "${example[successes]}") Tab $(digit_keys "${example[failures]}") Return
     shows "Client: Transportation Value"
-    key space Tab 8 0 Return            # JumpShips, DropShip capacity
+    key space Tab $(digit_keys "${example[dropship]}") Return   # JumpShips, DropShip capacity
     shows "Client: Technology Value"
-    key 4 0 Return                      # technology
+    key $(digit_keys "${example[technology]}") Return
     shows "Client: Support Value"
-    key 9 0 Return                      # support: Next computes the rating
-    shows "Client: Final Keldmark's Rating" "StaticText: Numeric Representation: 107" \
-          "StaticText: Keldmark's Rating: B"
-    echo "result page: Numeric Representation: 107, Keldmark's Rating: B"
+    key $(digit_keys "${example[support]}") Return   # Next computes the rating
+    shows "Client: Final Keldmark's Rating" "StaticText: $number" "StaticText: $letter"
+    echo "result page: $number, $letter"
 }

@@ -11,6 +11,29 @@
 
 using namespace Qt::StringLiterals;
 
+void addRatingColumns()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<QStringList>("counts");
+    QTest::addColumn<bool>("jumpShips");
+    QTest::addColumn<QStringList>("percentages");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("letter");
+}
+
+QTestData &newWorkedExampleRow(std::string_view name)
+{
+    const WorkedExample &e = workedExample(name);
+    return QTest::newRow(e.name.c_str())
+            << int(e.quality)
+            << QStringList {QString::number(e.command), QString::number(e.successes),
+                            QString::number(e.failures), QString::number(e.breaches)}
+            << e.jumpShips
+            << QStringList {QString::number(e.dropShip), QString::number(e.technology),
+                            QString::number(e.support)}
+            << QString::fromStdString(e.numberText()) << QString::fromStdString(e.letterText());
+}
+
 void WizardFixture::openWindow()
 {
     m_form = new TForm1;

@@ -1,11 +1,23 @@
 #pragma once
 
+#include "tests/WorkedExamples.h"
 #include "wizard/MainForm.h"
 
 #include <QKeyCombination>
 #include <QString>
+#include <QStringList>
 
+#include <string_view>
+
+class QTestData;
 class SpinEdit;
+
+// The columns of a data table of ratings: quality (int), counts (command, successes, failures,
+// breaches), jumpShips (bool), percentages (DropShip, technology, support), number and letter (the
+// result texts); a test may add more after them.
+void addRatingColumns();
+// A row of that table with the inputs and result texts of the named worked example.
+QTestData &newWorkedExampleRow(std::string_view name);
 
 // A fresh window per test, and the ways a user drives it: keys to the control that has the focus,
 // text typed over a field's whole text, a quality chosen with the arrow keys.

@@ -1,6 +1,7 @@
 // What a screen reader is given, read through Qt's accessibility interfaces. Qt sends its
 // accessibility events only while a screen reader's bridge is active, so this test runs inside a
 // session with the accessibility bus (tests/app/accessibility-session.sh).
+#include "AppInfo.h"
 #include "WizardFixture.h"
 #include "accessibility/Accessibility.h"
 #include "controls/PageControl.h"
@@ -156,7 +157,7 @@ void TestAccessibility::names_data()
     // A filler: Orca leaves it out of the context it speaks with the focused control, since the
     // announcement of the page change has said the heading already.
     const auto page = QAccessible::Client;
-    QTest::newRow("welcome page") << u"TabSheet1"_s << page << u"Keldmark's Rating Calculator"_s;
+    QTest::newRow("welcome page") << u"TabSheet1"_s << page << AppInfo::Title.toString();
     QTest::newRow("quality page") << u"TabSheet2"_s << page << u"Quality Value"_s;
     QTest::newRow("command page") << u"TabSheet3"_s << page << u"Command Value"_s;
     QTest::newRow("combat record page") << u"TabSheet4"_s << page << u"Combat Record Value"_s;
@@ -344,12 +345,8 @@ void TestAccessibility::descriptions()
 void TestAccessibility::pageChangesAreAnnounced()
 {
     const QStringList headings {
-            u"Keldmark's Rating Calculator"_s,
-            u"Quality Value"_s,
-            u"Command Value"_s,
-            u"Combat Record Value"_s,
-            u"Transportation Value"_s,
-            u"Technology Value"_s,
+            AppInfo::Title.toString(), u"Quality Value"_s,        u"Command Value"_s,
+            u"Combat Record Value"_s,  u"Transportation Value"_s, u"Technology Value"_s,
             u"Support Value"_s,
     };
     const QHash<int, QString> descriptions {{1, u"Next is available once a quality is chosen."_s}};
@@ -406,27 +403,17 @@ void TestAccessibility::announcementsComeAlone()
 
 void TestAccessibility::resultIsSpoken_data()
 {
-    QTest::addColumn<int>("quality");
-    QTest::addColumn<QStringList>("counts"); // command, successes, failures, breaches
-    QTest::addColumn<bool>("jumpShips");
-    QTest::addColumn<QStringList>("percentages"); // DropShips, technology, support
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("letter");
+    addRatingColumns();
     QTest::addColumn<QString>("numberWithoutSupport"); // after Back, support 0, Next
 
+    // Support 0 gives no support value: the total less the example's.
+    for (const char *name : {"regular unit graded B", "green unit with a breach graded F",
+                             "elite unit at every maximum graded A"}) {
+        const WorkedExample &example = workedExample(name);
+        newWorkedExampleRow(name) << u"Numeric Representation: %1"_s.arg(example.total
+                                                                         - example.supportValue);
+    }
     // Worked out by hand from the rating rules.
-    QTest::newRow("107, B") << 1 << QStringList {u"12"_s, u"10"_s, u"1"_s, u"0"_s} << true
-                            << QStringList {u"80"_s, u"40"_s, u"90"_s}
-                            << u"Numeric Representation: 107"_s << u"Keldmark's Rating: B"_s
-                            << u"Numeric Representation: 92"_s;
-    QTest::newRow("-47, F") << 0 << QStringList {u"3"_s, u"2"_s, u"4"_s, u"1"_s} << false
-                            << QStringList {u"0"_s, u"0"_s, u"50"_s}
-                            << u"Numeric Representation: -47"_s << u"Keldmark's Rating: F"_s
-                            << u"Numeric Representation: -47"_s;
-    QTest::newRow("225, A") << 3 << QStringList {u"20"_s, u"15"_s, u"0"_s, u"0"_s} << true
-                            << QStringList {u"100"_s, u"100"_s, u"100"_s}
-                            << u"Numeric Representation: 225"_s << u"Keldmark's Rating: A"_s
-                            << u"Numeric Representation: 205"_s;
     QTest::newRow("49, C") << 2 << QStringList {u"9"_s, u"3"_s, u"0"_s, u"0"_s} << false
                            << QStringList {u"55"_s, u"0"_s, u"64"_s}
                            << u"Numeric Representation: 49"_s << u"Keldmark's Rating: C"_s

@@ -315,6 +315,7 @@ void TestMainForm::windowFrame()
     QCOMPARE(m_form->size(), QSize(465, 390));
     QCOMPARE(m_form->minimumSize(), QSize(465, 390));
     QCOMPARE(m_form->maximumSize(), QSize(465, 390));
+    // Spelled out here alone, so that a slip in resources/app-info.env is caught.
     QCOMPARE(m_form->windowTitle(), u"Keldmark's Rating Calculator"_s);
     const Qt::WindowFlags flags = m_form->windowFlags();
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
@@ -738,6 +739,9 @@ void TestMainForm::buddies()
 
 void TestMainForm::keyboardRoad()
 {
+    const WorkedExample &example = workedExample("regular unit graded B");
+    QVERIFY2(example.breaches == 0 && example.jumpShips,
+             "the road types no breaches, ticks the box");
     const TForm1 &f = *m_form;
     QTRY_COMPARE(focused(), f.Button2);
     press(u"Return"_s);
@@ -747,33 +751,34 @@ void TestMainForm::keyboardRoad()
     press(u"Tab"_s); // Cancel: Next is disabled
     press(u"Tab"_s);
     QCOMPARE(focused(), f.QualityCombo);
-    press(u"Down"_s);
-    press(u"Down"_s);
-    QCOMPARE(f.QualityCombo->currentText(), u"Regular"_s);
+    // From none chosen, the first Down chooses the first item.
+    for (int down = 0; down <= example.quality; ++down)
+        press(u"Down"_s);
+    QCOMPARE(f.QualityCombo->currentIndex(), example.quality);
     press(u"Return"_s);
     QCOMPARE(focused(), f.CommandSpinEdit);
-    type(u"12"_s);
+    type(QString::number(example.command));
     press(u"Return"_s);
     QCOMPARE(focused(), f.SuccessSpinEdit);
-    type(u"10"_s);
+    type(QString::number(example.successes));
     press(u"Tab"_s);
-    type(u"1"_s);
+    type(QString::number(example.failures));
     press(u"Return"_s);
     QCOMPARE(focused(), f.JumpShipCheckBox);
     press(u"Space"_s);
     QVERIFY(f.JumpShipCheckBox->isChecked());
     press(u"Tab"_s);
-    type(u"80"_s);
+    type(QString::number(example.dropShip));
     press(u"Return"_s);
     QCOMPARE(focused(), f.TechSpinEdit);
-    type(u"40"_s);
+    type(QString::number(example.technology));
     press(u"Return"_s);
     QCOMPARE(focused(), f.SupportSpinEdit);
-    type(u"90"_s);
+    type(QString::number(example.support));
     press(u"Return"_s);
     QCOMPARE(pageIndex(), 7);
-    QCOMPARE(f.NumberValue->text(), u"Numeric Representation: 107"_s);
-    QCOMPARE(f.LetterValue->text(), u"Keldmark's Rating: B"_s);
+    QCOMPARE(f.NumberValue->text(), QString::fromStdString(example.numberText()));
+    QCOMPARE(f.LetterValue->text(), QString::fromStdString(example.letterText()));
     QCOMPARE(f.Button2->text(), u"Finished"_s);
     press(u"Return"_s);
     QVERIFY(!m_form->isVisible());
@@ -782,6 +787,9 @@ void TestMainForm::keyboardRoad()
 
 void TestMainForm::mouseRoad()
 {
+    const WorkedExample &example = workedExample("elite unit at every maximum graded A");
+    QVERIFY2(example.failures == 0 && example.breaches == 0 && example.jumpShips,
+             "the road types no failures and no breaches, ticks the box");
     const TForm1 &f = *m_form;
     const auto click = [](QWidget *w, QPoint at = {}) {
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
@@ -801,26 +809,27 @@ void TestMainForm::mouseRoad()
     click(f.QualityCombo);
     QAbstractItemView *list = f.QualityCombo->view();
     QTRY_VERIFY(list->isVisible());
-    chooseFromOpenList(3, f.QualityCombo->mapToGlobal(f.QualityCombo->rect().center()));
-    QCOMPARE(f.QualityCombo->currentIndex(), 3);
+    chooseFromOpenList(example.quality,
+                       f.QualityCombo->mapToGlobal(f.QualityCombo->rect().center()));
+    QCOMPARE(f.QualityCombo->currentIndex(), example.quality);
     QVERIFY(f.Button2->isEnabled());
     click(f.Button2);
-    enter(f.CommandSpinEdit, u"20"_s);
+    enter(f.CommandSpinEdit, QString::number(example.command));
     click(f.Button2);
     QCOMPARE(pageIndex(), 3);
-    enter(f.SuccessSpinEdit, u"15"_s);
+    enter(f.SuccessSpinEdit, QString::number(example.successes));
     click(f.Button2);
     click(f.JumpShipCheckBox, QPoint(6, f.JumpShipCheckBox->height() / 2));
     QVERIFY(f.JumpShipCheckBox->isChecked());
-    enter(f.DropShipSpinEdit, u"100"_s);
+    enter(f.DropShipSpinEdit, QString::number(example.dropShip));
     click(f.Button2);
-    enter(f.TechSpinEdit, u"100"_s);
+    enter(f.TechSpinEdit, QString::number(example.technology));
     click(f.Button2);
-    enter(f.SupportSpinEdit, u"100"_s);
+    enter(f.SupportSpinEdit, QString::number(example.support));
     click(f.Button2);
     QCOMPARE(pageIndex(), 7);
-    QCOMPARE(f.NumberValue->text(), u"Numeric Representation: 225"_s);
-    QCOMPARE(f.LetterValue->text(), u"Keldmark's Rating: A"_s);
+    QCOMPARE(f.NumberValue->text(), QString::fromStdString(example.numberText()));
+    QCOMPARE(f.LetterValue->text(), QString::fromStdString(example.letterText()));
     click(f.Button1);
     QCOMPARE(pageIndex(), 6);
     click(f.Button2);
@@ -830,12 +839,7 @@ void TestMainForm::mouseRoad()
 
 void TestMainForm::wholeRoad_data()
 {
-    QTest::addColumn<int>("quality");
-    QTest::addColumn<QStringList>("counts"); // command, successes, failures, breaches
-    QTest::addColumn<bool>("jumpShips");
-    QTest::addColumn<QStringList>("percentages"); // DropShip, technology, support
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("letter");
+    addRatingColumns();
 
     const auto row = [](const char *name, int quality, QStringList counts, bool jumpShips,
                         QStringList percentages, const char *total, const char *grade) {
@@ -843,16 +847,10 @@ void TestMainForm::wholeRoad_data()
                             << u"Numeric Representation: "_s + QLatin1StringView(total)
                             << u"Keldmark's Rating: "_s + QLatin1StringView(grade);
     };
+    for (const char *example : {"regular unit graded B", "green unit with a breach graded F",
+                                "elite unit at every maximum graded A"})
+        newWorkedExampleRow(example);
     // Quality + command + combat record + transportation + technology + support.
-    // 10 + 12 + (50 - 10) + (10 + 15) + 5 + 15
-    row("worked example B", 1, {u"12"_s, u"10"_s, u"1"_s, u"0"_s}, true,
-        {u"80"_s, u"40"_s, u"90"_s}, "107", "B");
-    // 5 + 3 + (10 - 40 - 25) + 0 + 0 + 0
-    row("worked example F", 0, {u"3"_s, u"2"_s, u"4"_s, u"1"_s}, false, {u"0"_s, u"0"_s, u"50"_s},
-        "-47", "F");
-    // 40 + 20 + 75 + (10 + 25) + 35 + 20
-    row("worked example A", 3, {u"20"_s, u"15"_s, u"0"_s, u"0"_s}, true,
-        {u"100"_s, u"100"_s, u"100"_s}, "225", "A");
     // 5 + 1 + (-320000 - 800000): the command value cannot be 0 past its page.
     row("lowest counts", 0, {u"1"_s, u"0"_s, u"32000"_s, u"32000"_s}, false,
         {u"0"_s, u"0"_s, u"0"_s}, "-1119994", "F");
