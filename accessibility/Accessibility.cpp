@@ -24,7 +24,7 @@ QAccessibleInterface *wizardInterface(const QString &, QObject *object)
         return dropDownListAccessible(list);
     if (auto *button = qobject_cast<QPushButton *>(object))
         return pushButtonAccessible(button);
-    if (QAccessibleInterface *iface = announcerInterface(object))
+    if (QAccessibleInterface *iface = pageChangeInterface(object))
         return iface;
     // A bare frame only draws an edge around its controls. Qt calls it a border, which reaches
     // Orca as a window frame: its title command then says "frame", and flat review and "read the

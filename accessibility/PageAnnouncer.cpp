@@ -38,7 +38,7 @@ void PageAnnouncer::announce(const QWidget *page)
             results += label->text();
     }
     if (results.isEmpty())
-        m_announcer->say(page->accessibleName(), page->accessibleDescription());
+        m_announcer->say(*page, page->accessibleName(), page->accessibleDescription());
     else
-        m_announcer->say(results.join(u'\n'), page->accessibleName());
+        m_announcer->say(*page, results.join(u'\n'), page->accessibleName());
 }

@@ -8,9 +8,9 @@ class PageControl;
 class QLabel;
 class QWidget;
 
-// Each page change is said at once, before the focus moves to the new page: the page's heading
-// and its description, or on the page of the result texts those texts first and the heading
-// after them.
+// Each page change is passed on at once, before the focus moves to the new page: the page's
+// heading and its description, or on the page of the result texts those texts first and the
+// heading after them.
 class PageAnnouncer final : public QObject
 {
     Q_DISABLE_COPY_MOVE(PageAnnouncer)

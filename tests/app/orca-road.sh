@@ -74,16 +74,9 @@ xdotool windowfocus --sync "$window"
 # Orca 43 prints "43.1", Orca 48 its name first.
 orca_release=$(orca --version | grep -oE '[0-9]+' | head -n 1)
 [ -n "$orca_release" ] || fail "no release number from orca --version"
-status=0
-python3 "$here/orca_road.py" "$log" "$out_dir/orca-transcript.txt" "$orca_release" || status=$?
-# 77: the road was right but for the order Orca 48 speaks some pages in (the road says which).
-[ "$status" -eq 0 ] || [ "$status" -eq 77 ] ||
+python3 "$here/orca_road.py" "$log" "$out_dir/orca-transcript.txt" "$orca_release" ||
     fail "the road under Orca; transcript in $out_dir/orca-transcript.txt"
 
 wait_for_exit "$app_pid" 10 "the program after Finished"
 [ "$exit_status" -eq 0 ] || fail "exit status $exit_status"
-if [ "$status" -eq 77 ]; then
-    echo "SKIP: the order of some pages' first words under Orca $orca_release (above); the rest of the road passed"
-    exit 77
-fi
 echo "ok: the road under Orca"

@@ -32,11 +32,6 @@ class Failure(Exception):
     pass
 
 
-class KnownGap(Exception):
-    """What the window does not yet get across under Orca 48 though everything else on the road
-    was right: reported as a skip, so that it stays in sight without failing every run there."""
-
-
 def speech_seconds(text):
     return len(text.split()) * 60 / WORDS_PER_MINUTE
 
@@ -110,7 +105,6 @@ class Road:
         self.lines = []
         self.step = 0
         self.timings = []
-        self.orca48 = []
 
     def heard(self):
         with open(self.log, encoding="utf-8", errors="replace") as f:
@@ -135,11 +129,10 @@ class Road:
                 raise Failure(f"Orca said {spoken}, not {what}")
             time.sleep(0.1)
 
-    def act(self, label, keys, expected=(), page_change=False, orca48=None):
+    def act(self, label, keys, expected=(), page_change=False, said_twice=None):
         """Sends the keys; checks that Orca's first words after their echo are the expected ones,
-        in order (each expected text lies within the utterance at its place). Under Orca 48 a
-        given test of what it says in its own order stands in for the order: the step is noted
-        as Orca 48's, and the road goes on."""
+        in order (each expected text lies within the utterance at its place). A first line that
+        matches said_twice counts once when Orca says it twice in a row."""
         self.step += 1
         start = len(self.heard())
         for key in keys:
@@ -151,22 +144,18 @@ class Road:
                 subprocess.run(["xdotool", "key", key], check=True)
         def in_order(spoken):
             lines = parts(spoken)
+            if (said_twice and len(lines) > 1 and found(said_twice, lines[0])
+                    and found(said_twice, lines[1])):
+                del lines[1]
             return len(lines) >= len(expected) and all(
                 found(want, line) for want, line in zip(expected, lines))
 
-        ordered = in_order
-        if orca48 and ORCA_RELEASE >= 48:
-            def ordered(spoken):
-                return in_order(spoken) or orca48(parts(spoken))
         try:
             wanted = [getattr(want, "pattern", want) for want in expected]
-            said = self.wait(start, ordered, f"first {wanted}", keys)
+            said = self.wait(start, in_order, f"first {wanted}", keys)
         except Failure as failure:
             raise Failure(f"{self.step}. {label}: {failure}") from None
         self.lines.append(f"{self.step}. {label}")
-        if not in_order([text for (_, text), echo in zip(said, echoes(said, keys)) if not echo]):
-            self.orca48.append(f"{self.step}. {label}")
-            self.lines.append("   -> not in the order wanted: Orca 48's own order")
         marks = echoes(said, keys)
         for (_, text), echo in zip(said, marks):
             text = text.strip().replace("\n", " | ")
@@ -192,22 +181,18 @@ class Road:
 
 
 def page(road, label, keys, heading, control):
-    # Orca 48 says the focused control first, whole, and the heading after it.
-    def orca48(lines):
-        return (any(found(control[0], line) for line in lines)
-                and any(found(alone(heading), line) for line in lines))
-
-    road.act(label, keys, [alone(heading), *control], page_change=True, orca48=orca48)
+    # Orca 48 says the heading as the context of a numeric field that takes the focus from outside
+    # its page, and says that context twice (speech_generator.py, _generate_spin_button).
+    road.act(label, keys, [alone(heading), *control], page_change=True,
+             said_twice=alone(heading) if ORCA_RELEASE >= 48 else None)
 
 
 def result(road, label, keys):
-    # Orca 48 says the page's heading first, and the two texts after it.
-    def orca48(lines):
-        return all(any(found(alone(text), line) for line in lines)
-                   for text in (NUMBER_TEXT, LETTER_TEXT))
-
-    spoken = road.act(label, keys, [alone(NUMBER_TEXT), alone(LETTER_TEXT)], page_change=True,
-                      orca48=orca48)
+    # Orca 48 says the page that takes the focus, by its name, the two texts one a line, and its
+    # description, the heading, in the same utterance.
+    letter = alone(LETTER_TEXT) if ORCA_RELEASE < 48 else re.compile(
+        re.escape(LETTER_TEXT) + r"\.? " + re.escape("Final Keldmark's Rating") + r"\.?")
+    spoken = road.act(label, keys, [alone(NUMBER_TEXT), letter], page_change=True)
     said = sum(text.count("Numeric Representation") for text in spoken)
     if said != 1:
         raise Failure(f"{label}: the rating was said {said} times: {spoken}")
@@ -216,8 +201,16 @@ def result(road, label, keys):
 def drive(r):
     r.wait(0, lambda spoken: any(found(button("Next"), text) for text in spoken),
            "the focus on Next")
-    page(r, "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window",
-         ["Return"], "Quality Value", [QUALITY_HINT, f"{TITLE} dialog"])
+    quality = "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window"
+    if ORCA_RELEASE >= 48:
+        # Orca 48 speaks the page that the focused window selects, not the window: the heading,
+        # then the page's description, in one utterance.
+        r.act(quality, ["Return"],
+              [re.compile(re.escape("Quality Value") + r"\.? " + re.escape(QUALITY_HINT))],
+              page_change=True)
+    else:
+        page(r, quality, ["Return"], "Quality Value",
+             [QUALITY_HINT, f"{TITLE} dialog"])
     r.act("Tab", ["Tab"], [button("Back")])
     r.act("Tab", ["Tab"], [button("Cancel")])
     r.act("Tab", ["Tab"],
@@ -262,25 +255,15 @@ def drive(r):
     r.act("Tab", ["Tab"], [button("Back")])
     reviewed = []
     for _ in range(4):
-        # Orca 48 may say nothing, past the line it stopped at.
-        reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""],
-                          orca48=lambda lines: True)
+        reviewed += r.act("Flat review: the line above (keypad 7)", ["KP_Home"], [""])
     for text in (NUMBER_TEXT, LETTER_TEXT):
-        if text in reviewed:
-            continue
-        if ORCA_RELEASE < 48:
+        if text not in reviewed:
             raise Failure(f'flat review from Back never reached "{text}": {reviewed}')
-        r.orca48.append(f'flat review from Back: Orca 48 stopped at {reviewed}, never at "{text}"')
     r.act("Orca+keypad Enter: the title", ["Insert+KP_Enter"], [TITLE])
     r.act("Tab", ["Tab"], [button("Finished")])
     # Only pressed: Qt's bridge holds each key event until Orca has seen it, and a release held
     # when the program ends is never freed.
     r.act("Enter: Finished", ["down:Return"])
-    if r.orca48:
-        raise KnownGap("Orca 48 did not say a page's first words first: its event queue takes "
-                       "focus events before the announcement sent with them, and drops a page's "
-                       "own focus once the focus has left the page again; at: "
-                       + "; ".join(r.orca48))
 
 
 def main():
@@ -293,10 +276,6 @@ def main():
         road.lines.append(f"FAIL: {failure}")
         print(f"FAIL: {failure}")
         return 1
-    except KnownGap as gap:
-        road.lines.append(f"SKIP: {gap}")
-        print(f"SKIP: {gap}")
-        return 77
     finally:
         road.save()
     print("\n".join(road.lines[-3:]))

@@ -109,6 +109,10 @@ class Road:
             self.hear, "object:state-changed", "object:property-change", "object:value-changed",
             "object:announcement")
         self.app, self.dialog = self.wait_for(self.find_dialog, "the window in the AT-SPI tree")
+        # Qt 6.8 and later announce a page change only where the focus stays where it was; where
+        # the focus moves with it, the focus says it (see said_by_focus).
+        version = self.app.get_toolkit_version()
+        self.focus_says_pages = tuple(int(n) for n in version.split(".")[:2]) >= (6, 8)
 
     # --- what the screen reader hears and reads
 
@@ -163,9 +167,33 @@ class Road:
                      and self.has(n, pyatspi.STATE_FOCUSED)), None)
 
     def page(self):
-        # A filler named by its heading: the page container is a filler without a name.
-        return next((n for n in self.fresh() if n.getRole() == pyatspi.ROLE_FILLER and n.name
+        # A filler named by its heading (a form with Qt 6.8 and later): the page container is a
+        # filler without a name.
+        return next((n for n in self.fresh()
+                     if n.getRole() in (pyatspi.ROLE_FILLER, pyatspi.ROLE_FORM) and n.name
                      and self.has(n, pyatspi.STATE_SHOWING)), None)
+
+    def said_by_focus(self):
+        """What the focus says of the page, with Qt 6.8 and later: the page that holds the focus,
+        or that the focused window selects, by its name and description."""
+        node = self.focused()
+        if node is not None and node.getRole() == pyatspi.ROLE_DIALOG:
+            node = node.querySelection().getSelectedChild(0)
+        while node is not None and node.getRole() != pyatspi.ROLE_FORM:
+            node = node.parent
+        if node is None:
+            return None
+        return "\n".join(text for text in (node.name, node.description) if text)
+
+    def page_change_said(self):
+        """What is said of the last page change: its announcements, and with Qt 6.8 and later
+        what the focus says of the page. Said both ways, it is said twice."""
+        said = list(self.heard)
+        if self.focus_says_pages:
+            by_focus = self.said_by_focus()
+            if by_focus:
+                said.append(by_focus)
+        return said
 
     def current_item(self):
         """The item of the open list that the keys are on: focused, else selected."""
@@ -200,7 +228,7 @@ class Road:
     def describe(self, node):
         if node is None:
             return "nothing"
-        words = [node.getRoleName(), f'"{node.name}"']
+        words = [node.getRoleName(), '"%s"' % node.name.replace("\n", " | ")]
         value = self.value(node)
         if value is not None:
             words.append("value %g (%g to %g)" % value)
@@ -328,12 +356,17 @@ class Road:
     def step(self, action, heading, announced=True):
         """Prints what the screen reader is given once the page with this heading shows."""
         self.step_number += 1
-        page = self.wait_for(lambda: (lambda p: p if p is not None and p.name == heading
-                                      else None)(self.page()), f'the page "{heading}"')
+        # With Qt 6.8 and later the result page is named by its texts and described by its heading.
+        page = self.wait_for(
+            lambda: (lambda p: p if p is not None and heading in (p.name, p.description)
+                     else None)(self.page()), f'the page "{heading}"')
         self.pump()
         self.say(f"{self.step_number}. {action}")
         for text in self.heard:
             self.say('   announced: "%s"' % text.replace("\n", " | "))
+        by_focus = self.said_by_focus() if self.focus_says_pages else None
+        if by_focus:
+            self.say('   focus says: "%s"' % by_focus.replace("\n", " | "))
         self.say(f"   page:      {self.describe(page)}")
         focus = self.focused()
         self.say(f"   focus:     {self.describe(focus)}")
@@ -344,10 +377,11 @@ class Road:
         for b in buttons:
             self.check(not any(sign in b.name for sign in "<>&"),
                        f'button name "{b.name}" carries a sign')
+        said = self.page_change_said()
         if announced:
-            self.check(self.heard and self.heard[-1].split("\n")[0] == heading,
-                       f'the page change to "{heading}" was not announced: {self.heard}')
-        self.last_heard = self.heard
+            self.check(len(said) == 1 and said[0].split("\n")[0] == heading,
+                       f'the page change to "{heading}" was not said once, first: {said}')
+        self.last_heard = said
         self.heard = []
         return page, focus, [b.name for b in buttons]
 

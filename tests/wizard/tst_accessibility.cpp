@@ -102,6 +102,30 @@ QAccessibleInterface *accessible(QObject *object)
     return iface;
 }
 
+// What a screen reader says of the last page change: its announcements, and with Qt 6.8 and later
+// what Orca 48 says of the focus that moved with it, the page that holds the focus or that the
+// focused window selects, by its name and description. Said both ways, it is said twice.
+QStringList pageChangeSaid(QWidget *window)
+{
+    // The announcement waits for the focus to settle.
+    QCoreApplication::processEvents();
+    QStringList said = announced();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QWidget *focus = QApplication::focusWidget();
+    QAccessibleInterface *page = accessible(focus ? focus : window);
+    if (QAccessibleSelectionInterface *selection = page->selectionInterface())
+        page = selection->selectedItem(0);
+    while (page && page->role() != QAccessible::Form)
+        page = page->parent();
+    if (page)
+        said += pageAnnouncement(page->text(QAccessible::Name),
+                                 page->text(QAccessible::Description));
+#else
+    Q_UNUSED(window);
+#endif
+    return said;
+}
+
 } // namespace
 
 class TestAccessibility : public QObject, private WizardFixture
@@ -122,6 +146,7 @@ private slots:
     void numericFields();
     void selectionIsReportedAfterTheFocus();
     void pageChangesAreAnnounced();
+    void pageChangeWhereTheFocusStaysIsAnnounced();
     void announcementsComeAlone();
     void resultIsSpoken_data();
     void resultIsSpoken();
@@ -154,9 +179,14 @@ void TestAccessibility::names_data()
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // A form: Orca 48 says its name, and only that, before a control that takes the focus in it.
+    const auto page = QAccessible::Form;
+#else
     // A filler: Orca leaves it out of the context it speaks with the focused control, since the
     // announcement of the page change has said the heading already.
     const auto page = QAccessible::Client;
+#endif
     QTest::newRow("welcome page") << u"TabSheet1"_s << page << AppInfo::Title.toString();
     QTest::newRow("quality page") << u"TabSheet2"_s << page << u"Quality Value"_s;
     QTest::newRow("command page") << u"TabSheet3"_s << page << u"Command Value"_s;
@@ -315,10 +345,15 @@ void TestAccessibility::selectionIsReportedAfterTheFocus()
             = [&] { return last(QAccessible::TextSelectionChanged, m_form->CommandSpinEdit); };
     const auto newField
             = [&] { return last(QAccessible::TextSelectionChanged, m_form->SuccessSpinEdit); };
-    const qsizetype announced = lastWhere([](const Heard &h) { return !h.announced.isEmpty(); });
     const qsizetype focused = last(QAccessible::Focus, m_form->SuccessSpinEdit);
-    QVERIFY(announced >= 0 && focused >= 0);
-    QTRY_VERIFY(leftField() > announced);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // The focus says the page change.
+    const qsizetype pageSaid = focused;
+#else
+    const qsizetype pageSaid = lastWhere([](const Heard &h) { return !h.announced.isEmpty(); });
+#endif
+    QVERIFY(pageSaid >= 0 && focused >= 0);
+    QTRY_VERIFY(leftField() > pageSaid);
     QTRY_VERIFY(newField() > focused);
 }
 
@@ -358,7 +393,7 @@ void TestAccessibility::pageChangesAreAnnounced()
         heard.clear();
         press(Qt::Key_Return);
         QCOMPARE(pageOnShow(), page);
-        QCOMPARE(announced(),
+        QCOMPARE(pageChangeSaid(m_form),
                  QStringList {pageAnnouncement(headings.at(page), descriptions.value(page))});
         QCOMPARE(accessible(m_form->PageControl1->activePage())->text(QAccessible::Name),
                  headings.at(page));
@@ -366,13 +401,28 @@ void TestAccessibility::pageChangesAreAnnounced()
 
     heard.clear();
     press(Qt::ALT | Qt::Key_B);
-    QCOMPARE(announced(), QStringList {headings.at(5)});
+    QCOMPARE(pageChangeSaid(m_form), QStringList {headings.at(5)});
 
     // A page that shows again with its window is no page change.
+    const QStringList before = announced();
     m_form->hide();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    QCOMPARE(announced(), QStringList {headings.at(5)});
+    QCoreApplication::processEvents();
+    QCOMPARE(announced(), before);
+}
+
+// A click on Back leaves the focus on Back, outside the page: only the announcement says the page.
+void TestAccessibility::pageChangeWhereTheFocusStaysIsAnnounced()
+{
+    goToPage(2);
+    heard.clear();
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    QCOMPARE(pageOnShow(), 1);
+    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
+    QTRY_COMPARE(announced(),
+                 QStringList {pageAnnouncement(u"Quality Value"_s,
+                                               u"Next is available once a quality is chosen."_s)});
 }
 
 // Orca speaks a notification after its window and every text in that window. Orca 43 says
@@ -380,8 +430,10 @@ void TestAccessibility::pageChangesAreAnnounced()
 // where Qt has the announcement event no notification shows.
 void TestAccessibility::announcementsComeAlone()
 {
-    press(Qt::Key_Return);
-    QCOMPARE(announcements().size(), 1);
+    goToPage(2);
+    heard.clear();
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    QTRY_COMPARE(announcements().size(), 1);
     const Heard said = announcements().constFirst();
     if (said.type != QAccessible::ObjectShow) {
         for (const Heard &h : std::as_const(heard))
@@ -451,7 +503,8 @@ void TestAccessibility::resultIsSpoken()
     QCOMPARE(pageOnShow(), 7);
 
     // The rating first, once.
-    QCOMPARE(announced(), QStringList {u"%1\n%2\nFinal Keldmark's Rating"_s.arg(number, letter)});
+    QCOMPARE(pageChangeSaid(m_form),
+             QStringList {u"%1\n%2\nFinal Keldmark's Rating"_s.arg(number, letter)});
     QCOMPARE(accessible(m_form->NumberValue)->text(QAccessible::Name), number);
     QCOMPARE(accessible(m_form->LetterValue)->text(QAccessible::Name), letter);
 
@@ -460,7 +513,7 @@ void TestAccessibility::resultIsSpoken()
     fill(m_form->SupportSpinEdit, u"0"_s);
     heard.clear();
     press(Qt::Key_Return);
-    QCOMPARE(announced(),
+    QCOMPARE(pageChangeSaid(m_form),
              QStringList {u"%1\n%2\nFinal Keldmark's Rating"_s.arg(numberWithoutSupport, letter)});
 }
 
