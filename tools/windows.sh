@@ -117,7 +117,10 @@ build_qt() {
     # A second run on the machine waits for the first one's build rather than start it afresh.
     mkdir -p "$cache"
     exec 8>"$cache/.qt-build-$qt_key.lock"
-    flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
+    if ! flock -n 8; then
+        echo "   waiting for another run's Qt build for Windows"
+        flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
+    fi
     if [ -f "$qt_prefix/.complete" ]; then
         exec 8>&-
         return 0
