@@ -2,24 +2,38 @@
 # Cross-builds the program and its tests for 64-bit Windows, runs the tests under Wine, makes the
 # zip and the installer, and tries both under Wine. Qt for Windows is built once from Debian's own
 # Qt source into a cache outside the tree.
-#   tools/windows.sh          everything
-#   tools/windows.sh qt       only make sure the cached Qt for Windows is there
+#   tools/windows.sh             everything
+#   tools/windows.sh qt          only make sure the cached Qt for Windows is there
+#   tools/windows.sh qt-source   only install what building Qt needs and fetch its source: after
+#                                it, `tools/windows.sh qt` needs no apt, and can run beside other
+#                                work that installs packages (as in CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 stage_start=$SECONDS
+mode=${1:-all}
+case "$mode" in
+all | qt | qt-source) ;;
+*)
+    echo "usage: $0 [qt|qt-source]" >&2
+    exit 2
+    ;;
+esac
 
 # The host build gives the reference figures and the screenshot tool.
-tools/setup.sh tests
+[ "$mode" != all ] || tools/setup.sh tests
 
 # --- Debian packages ---------------------------------------------------------------------------
 . tools/packages.sh
-install_packages --no-install-recommends -- \
-    cmake ninja-build dpkg-dev \
-    qt6-base-dev qt6-base-dev-tools libgtest-dev \
-    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-    wine wine64 icoutils nsis \
-    xvfb xauth xdotool x11-utils x11-apps unzip
+# What building Qt needs. Those that tools/setup.sh installs too come with their recommends, as
+# there, so that the system ends the same whichever ran first.
+install_packages -- cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools
+install_packages --no-install-recommends -- g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+if [ "$mode" = all ]; then
+    install_packages --no-install-recommends -- \
+        libgtest-dev wine wine64 icoutils nsis \
+        xvfb xauth xdotool x11-utils x11-apps unzip
+fi
 
 # --- Qt for Windows, built once ----------------------------------------------------------------
 qt_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev)
@@ -84,24 +98,40 @@ add_deb_src() {
     apt_get update -qq
 }
 
-build_qt() {
-    [ -f "$qt_prefix/.complete" ] && return 0
-    # A second run on the machine waits for the first one's build rather than start it afresh.
-    mkdir -p "$cache"
-    exec 8>"$cache/.qt-build-$qt_key.lock"
-    flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
-    if [ -f "$qt_prefix/.complete" ]; then
-        exec 8>&-
-        return 0
-    fi
-    echo "== Building Qt $qt_version for Windows into $qt_prefix (once)"
-    local work=$cache/work-$qt_key
-    rm -rf "$work" "$qt_prefix"
+work=$cache/work-$qt_key
+
+# Fetches Debian's Qt source into $work, unless a run before did.
+fetch_qt_source() {
+    [ -f "$work/.fetched" ] && return 0
+    rm -rf "$work"
     mkdir -p "$work"
     if ! (cd "$work" && apt-get source --only-source -qq "qt6-base=$qt_source_version" 2>/dev/null); then
         add_deb_src
         (cd "$work" && apt-get source --only-source -qq "qt6-base=$qt_source_version")
     fi
+    touch "$work/.fetched"
+}
+
+build_qt() {
+    [ -f "$qt_prefix/.complete" ] && return 0
+    # A second run on the machine waits for the first one's build rather than start it afresh.
+    mkdir -p "$cache"
+    exec 8>"$cache/.qt-build-$qt_key.lock"
+    if ! flock -n 8; then
+        echo "   waiting for another run's Qt build for Windows"
+        flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
+    fi
+    if [ -f "$qt_prefix/.complete" ]; then
+        exec 8>&-
+        return 0
+    fi
+    fetch_qt_source
+    if [ "$mode" = qt-source ]; then
+        exec 8>&-
+        return 0
+    fi
+    echo "== Building Qt $qt_version for Windows into $qt_prefix (once)"
+    rm -rf "$work/build" "$qt_prefix"
     local src
     src=$(find "$work" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base-*' | head -n1)
     cmake -S "$src" -B "$work/build" -G Ninja --log-level=WARNING \
@@ -130,8 +160,16 @@ build_qt() {
 
 qt_start=$SECONDS
 build_qt
+if [ "$mode" = qt-source ]; then
+    if [ -f "$qt_prefix/.complete" ]; then
+        echo "Qt for Windows: $qt_prefix"
+    else
+        echo "Qt source for Windows: $work"
+    fi
+    exit 0
+fi
 echo "Qt for Windows: $qt_prefix ($((SECONDS - qt_start)) s)"
-[ "${1:-}" = qt ] && exit 0
+[ "$mode" = qt ] && exit 0
 
 # --- The program and its tests for Windows -----------------------------------------------------
 export KRC_QT_WINDOWS=$qt_prefix
