@@ -15,8 +15,6 @@
 #include <optional>
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
 namespace {
