@@ -3,11 +3,13 @@
 #   debian_mirror              the URI of the system's own Debian mirror
 #   minimal_root CODENAME      sets $minimal_root to a minimal root of that release, made once with
 #                              debootstrap --variant=minbase from that mirror and kept under
-#                              ~/.cache/keldmark-rating/; a second caller waits for the first
+#                              ~/.cache/keldmark-rating/ (debootstrap is installed when missing);
+#                              a second caller waits for the first
 #   root_apt_options           apt options that reach the mirror as the system's apt does (array)
 # A root is never changed once made: its users mount an overlay on it.
 
 root_cache=${XDG_CACHE_HOME:-$HOME/.cache}/keldmark-rating
+debian_root_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 debian_codename() {
     (. /etc/os-release && echo "$VERSION_CODENAME")
@@ -52,6 +54,10 @@ minimal_root() {
         # Two runs on one machine make the root once.
         flock -w 1800 9 || { echo "waited 30 minutes for another run's debootstrap" >&2; exit 1; }
         [ ! -f "$minimal_root/.complete" ] || exit 0
+        if ! command -v debootstrap >/dev/null; then
+            . "$debian_root_tools/packages.sh"
+            install_packages -- debootstrap
+        fi
         mirror=$(debian_mirror)
         [ -n "$mirror" ] || { echo "no Debian mirror for $(debian_codename) in the apt sources" >&2; exit 1; }
         echo "== Making a minimal $codename root from $mirror into $minimal_root (once)"
