@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -34,8 +35,43 @@ QTestData &newWorkedExampleRow(std::string_view name)
             << QString::fromStdString(e.numberText()) << QString::fromStdString(e.letterText());
 }
 
+namespace {
+
+class UpdateRequestSeen : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            seen = true;
+        return false;
+    }
+};
+
+} // namespace
+
+bool WizardFixture::settleFrames(QWindow *window)
+{
+    if (!window || !window->isExposed())
+        return true;
+    // Qt holds an update request back until the frame in flight is answered; with nothing
+    // repainted, no frame follows it. A compositor answers no frame of a window it hides (a
+    // minimised one), and Qt then counts the window as no longer exposed.
+    UpdateRequestSeen filter;
+    window->installEventFilter(&filter);
+    window->requestUpdate();
+    const bool answered = QTest::qWaitFor([&] { return filter.seen || !window->isExposed(); });
+    window->removeEventFilter(&filter);
+    return answered;
+}
+
 void WizardFixture::openWindow()
 {
+    // A window an earlier init() left behind when it failed, so that its failure stays its own.
+    delete m_form;
     m_form = new TForm1;
     m_form->show();
     // Without a window manager on X11 nobody else activates the window. On Wayland only the
@@ -47,6 +83,8 @@ void WizardFixture::openWindow()
 
 void WizardFixture::closeWindow()
 {
+    if (m_form)
+        QVERIFY2(settleFrames(m_form->windowHandle()), "no answer to the window's last frame");
     delete m_form;
     m_form = nullptr;
     QVERIFY(QApplication::topLevelWidgets().isEmpty());

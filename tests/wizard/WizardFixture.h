@@ -10,6 +10,7 @@
 #include <string_view>
 
 class QTestData;
+class QWindow;
 class SpinEdit;
 
 // The columns of a data table of ratings: quality (int), counts (command, successes, failures,
@@ -27,6 +28,10 @@ protected:
     // For init() and cleanup(); closing checks that no top-level window is left over.
     void openWindow();
     void closeWindow();
+    // Waits until the compositor has answered the window's last frame. Qt 6.4's Wayland client
+    // can crash or lose its frame queue when a window is hidden or destroyed while that answer
+    // arrives (fixed in Qt 6.5); a user closes a window far less often than these tests do.
+    [[nodiscard]] static bool settleFrames(QWindow *window);
 
     // Stops the test run when the window has no control of that name and kind.
     template<typename T = QWidget> T *control(const QString &name) const

@@ -1147,6 +1147,11 @@ void TestMainForm::keyRules()
         textsBefore.append(field->text());
     QSignalSpy cancelled(m_form->Button3, &QPushButton::clicked);
 
+    // The keys below may hide the list or the window.
+    QVERIFY2(settleFrames(m_form->windowHandle()), "no answer to the window's last frame");
+    if (keyboardWindow)
+        QVERIFY2(settleFrames(m_form->QualityCombo->view()->window()->windowHandle()),
+                 "no answer to the list's last frame");
     const QKeySequence sequence = QKeySequence::fromString(keys);
     for (int i = 0; i < sequence.count(); ++i) {
         if (keyboardWindow)
