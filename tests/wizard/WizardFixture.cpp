@@ -35,6 +35,7 @@ QTestData &newWorkedExampleRow(std::string_view name)
             << QString::fromStdString(e.numberText()) << QString::fromStdString(e.letterText());
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 namespace {
 
 class UpdateRequestSeen : public QObject
@@ -52,10 +53,13 @@ protected:
 };
 
 } // namespace
+#endif
 
 bool WizardFixture::settleFrames(QWindow *window)
 {
-    if (!window || !window->isExposed())
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    if (!window || !window->isExposed()
+        || !QGuiApplication::platformName().startsWith(u"wayland"_s))
         return true;
     // Qt holds an update request back until the frame in flight is answered; with nothing
     // repainted, no frame follows it. A compositor answers no frame of a window it hides (a
@@ -66,6 +70,10 @@ bool WizardFixture::settleFrames(QWindow *window)
     const bool answered = QTest::qWaitFor([&] { return filter.seen || !window->isExposed(); });
     window->removeEventFilter(&filter);
     return answered;
+#else
+    Q_UNUSED(window);
+    return true;
+#endif
 }
 
 void WizardFixture::openWindow()

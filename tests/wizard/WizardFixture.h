@@ -30,7 +30,8 @@ protected:
     void closeWindow();
     // Waits until the compositor has answered the window's last frame. Qt 6.4's Wayland client
     // can crash or lose its frame queue when a window is hidden or destroyed while that answer
-    // arrives (fixed in Qt 6.5); a user closes a window far less often than these tests do.
+    // arrives (fixed in Qt 6.5, where this returns at once); a user closes a window far less
+    // often than these tests do.
     [[nodiscard]] static bool settleFrames(QWindow *window);
 
     // Stops the test run when the window has no control of that name and kind.
