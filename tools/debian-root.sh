@@ -54,10 +54,8 @@ minimal_root() {
         # Two runs on one machine make the root once.
         flock -w 1800 9 || { echo "waited 30 minutes for another run's debootstrap" >&2; exit 1; }
         [ ! -f "$minimal_root/.complete" ] || exit 0
-        if ! command -v debootstrap >/dev/null; then
-            . "$debian_root_tools/packages.sh"
-            install_packages -- debootstrap
-        fi
+        . "$debian_root_tools/packages.sh"
+        install_packages -- debootstrap
         mirror=$(debian_mirror)
         [ -n "$mirror" ] || { echo "no Debian mirror for $(debian_codename) in the apt sources" >&2; exit 1; }
         echo "== Making a minimal $codename root from $mirror into $minimal_root (once)"

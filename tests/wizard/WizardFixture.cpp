@@ -58,8 +58,7 @@ protected:
 bool WizardFixture::settleFrames(QWindow *window)
 {
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    if (!window || !window->isExposed()
-        || !QGuiApplication::platformName().startsWith(u"wayland"_s))
+    if (!window || !QGuiApplication::platformName().startsWith(u"wayland"_s))
         return true;
     // Qt holds an update request back until the frame in flight is answered; with nothing
     // repainted, no frame follows it. A compositor answers no frame of a window it hides (a
