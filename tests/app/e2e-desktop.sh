@@ -181,7 +181,13 @@ centre | centre-wm)
         timeout 10 xdotool windowminimize --sync "$window" || fail "openbox did not minimise the window"
         timeout 10 xdotool windowactivate --sync "$window" ||
             fail "openbox did not bring the minimised window back"
-        # Openbox shows the window growing back into its place first.
+        # windowactivate can return before openbox has mapped the window again, whose place
+        # then still reads as before; openbox shows it growing back into its place first.
+        shown_again() {
+            [[ $(xprop -id "$window" _NET_WM_STATE) != *_NET_WM_STATE_HIDDEN* ]] &&
+                [[ $(xwininfo -id "$window") == *IsViewable* ]]
+        }
+        wait_until 5 shown_again || fail "openbox did not show the minimised window again"
         wait_until 5 eval '! moved_back' ||
             fail "the window came back from minimised at $(placement), not at $moved_to"
         if wait_until 1 moved_back; then
