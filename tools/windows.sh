@@ -7,15 +7,17 @@
 #   tools/windows.sh qt-source   only install what building Qt needs and fetch its source: after
 #                                it, `tools/windows.sh qt` needs no apt, and can run beside other
 #                                work that installs packages (as in CI)
+#   tools/windows.sh packages    only install what the rest of the Windows stage needs (Wine,
+#                                NSIS, an X server), as CI does while Qt builds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 stage_start=$SECONDS
 mode=${1:-all}
 case "$mode" in
-all | qt | qt-source) ;;
+all | qt | qt-source | packages) ;;
 *)
-    echo "usage: $0 [qt|qt-source]" >&2
+    echo "usage: $0 [qt|qt-source|packages]" >&2
     exit 2
     ;;
 esac
@@ -29,37 +31,52 @@ esac
 # there, so that the system ends the same whichever ran first.
 install_packages -- cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools
 install_packages --no-install-recommends -- g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-if [ "$mode" = all ]; then
+if [ "$mode" = all ] || [ "$mode" = packages ]; then
     install_packages --no-install-recommends -- \
         libgtest-dev wine wine64 icoutils nsis \
         xvfb xauth xdotool x11-utils x11-apps unzip
 fi
+[ "$mode" != packages ] || exit 0
 
 # --- Qt for Windows, built once ----------------------------------------------------------------
 qt_version=$(dpkg-query -W -f='${source:Upstream-Version}' qt6-base-dev)
 qt_version=${qt_version%%+*}
 qt_source_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
-# Only what the program and its tests use; the features kept on are those the Windows platform
-# plugin cannot do without (OpenGL, Direct2D), and tablet events need a header the source lacks.
+# Only what the program and its tests use: Qt Lite's features for the rest are off, which spares
+# about two fifths of the build. Without HarfBuzz, text goes through the font engine's own glyphs
+# and kerning, as in Windows' own dialogs: the window's texts are English and its fields take
+# digits, which need no OpenType shaping. Tablet events would need a header the source lacks, and
+# OpenGL off needs its dynamic loading off too. At -O1, which builds in a tenth less time than -O2
+# and leaves nothing that a window of this size would feel.
 qt_options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+    -DQT_USE_DEFAULT_CMAKE_OPTIMIZATION_FLAGS=ON
+    "-DCMAKE_C_FLAGS_RELEASE=-O1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG"
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
-    -DFEATURE_zstd=OFF -DFEATURE_system_zlib=OFF
 )
-# Only these targets are built: the libraries and plugins the program, its tests and its zip load
-# (and Qt OpenGL, which the Windows platform plugin is built after), with the files qmake's users
-# would want. The rest of what that configuration offers (OpenGL widgets, the Direct2D and minimal
-# platforms, the image-format plugins) is neither built nor installed.
+qt_features_off=(
+    sql network dbus printsupport concurrent xml tabletevent zstd system_zlib opengl dynamicgl
+    harfbuzz graphicsview pdf textodfwriter textmarkdownreader textmarkdownwriter movie
+    systemtrayicon sessionmanager sharedmemory systemsemaphore filesystemwatcher filedialog
+    filesystemmodel fscompleter completer colordialog fontdialog errormessage progressdialog wizard
+    mdiarea dockwidget statusbar toolbox splitter calendarwidget datetimeedit fontcombobox
+    keysequenceedit lcdnumber dial treewidget columnview tablewidget plaintextedit textbrowser
+    splashscreen gestures undoview undocommand style_stylesheet
+)
+for feature in "${qt_features_off[@]}"; do
+    qt_options+=("-DFEATURE_$feature=OFF")
+done
+# Only these targets are built: the libraries and plugins the program, its tests and its zip load,
+# with the files qmake's users would want. The rest of what that configuration offers (the
+# Direct2D and minimal platforms, the image-format plugins) is neither built nor installed.
 qt_targets=(
     Core Gui Widgets Test EntryPointImplementation
     QWindowsIntegrationPlugin QOffscreenIntegrationPlugin QWindowsVistaStylePlugin
-    qmodule_pri Core_lib_pri Gui_lib_pri Widgets_lib_pri Test_lib_pri OpenGL_lib_pri
+    qmodule_pri Core_lib_pri Gui_lib_pri Widgets_lib_pri Test_lib_pri
 )
 qt_unbuilt_dirs=(
-    src/openglwidgets src/platformsupport src/plugins/imageformats src/3rdparty/libjpeg
+    src/platformsupport src/plugins/imageformats src/3rdparty/libjpeg
     src/plugins/platforms/minimal src/plugins/platforms/direct2d
 )
 # Stripped: the zip ships the DLLs as they are installed.
@@ -173,7 +190,13 @@ echo "Qt for Windows: $qt_prefix ($((SECONDS - qt_start)) s)"
 
 # --- The program and its tests for Windows -----------------------------------------------------
 export KRC_QT_WINDOWS=$qt_prefix
-cmake --preset windows -DKRC_QT_SOURCE_VERSION="$qt_source_version" >/dev/null
+# A build folder configured against another Qt (one of other options) would go on finding that one.
+fresh=()
+if [ -f build-windows/CMakeCache.txt ] &&
+    ! grep -qxF "Qt6_DIR:PATH=$qt_prefix/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
+    fresh=(--fresh)
+fi
+cmake --preset windows "${fresh[@]}" -DKRC_QT_SOURCE_VERSION="$qt_source_version" >/dev/null
 cmake --build --preset windows
 # Wine's window system needs an X display even for the tests that show no window.
 xvfb-run -a ctest --preset windows
