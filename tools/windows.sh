@@ -9,15 +9,17 @@
 #                                work that installs packages (as in CI)
 #   tools/windows.sh packages    only install what the rest of the Windows stage needs (Wine,
 #                                NSIS, an X server), as CI does while Qt builds
+#   tools/windows.sh build       only Qt and the cross-build of the program and its tests, as CI
+#                                runs it in the background
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 stage_start=$SECONDS
 mode=${1:-all}
 case "$mode" in
-all | qt | qt-source | packages) ;;
+all | qt | qt-source | packages | build) ;;
 *)
-    echo "usage: $0 [qt|qt-source|packages]" >&2
+    echo "usage: $0 [qt|qt-source|packages|build]" >&2
     exit 2
     ;;
 esac
@@ -31,7 +33,7 @@ esac
 # there, so that the system ends the same whichever ran first.
 install_packages -- cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools
 install_packages --no-install-recommends -- g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-if [ "$mode" = all ] || [ "$mode" = packages ]; then
+if [ "$mode" = all ] || [ "$mode" = packages ] || [ "$mode" = build ]; then
     install_packages --no-install-recommends -- \
         libgtest-dev wine wine64 icoutils nsis \
         xvfb xauth xdotool x11-utils x11-apps unzip
@@ -198,6 +200,7 @@ if [ -f build-windows/CMakeCache.txt ] &&
 fi
 cmake --preset windows "${fresh[@]}" -DKRC_QT_SOURCE_VERSION="$qt_source_version" >/dev/null
 cmake --build --preset windows
+[ "$mode" != build ] || exit 0
 # Wine's window system needs an X display even for the tests that show no window.
 xvfb-run -a ctest --preset windows
 (cd build-windows && cpack -G ZIP >/dev/null)
