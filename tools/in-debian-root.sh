@@ -4,11 +4,11 @@
 # copied to /src in an overlay of a minimal root of the release (tools/debian-root.sh), and the
 # command runs there with nothing installed beyond debootstrap's minimal set.
 #   tools/in-debian-root.sh CODENAME COMMAND...      for example: trixie tools/test.sh
-# The root has its own /proc and /sys, /dev with a private pty set, /tmp, /run and /dev/shm, and a
-# PID namespace, so every process it starts ends with it. Downloaded packages are kept for the
-# next run under ~/.cache/keldmark-rating/, and so is the minimal root, which the clean-install
-# test inside then reuses. The run's build/Testing and test outputs are copied back to
-# build-CODENAME/. Needs root.
+# The root has its own /proc and /sys, a /dev with no graphics card and a private pty set, /tmp,
+# /run and /dev/shm, and a PID namespace, so every process it starts ends with it. Downloaded
+# packages are kept for the next run under ~/.cache/keldmark-rating/, and so is the minimal root,
+# which the clean-install test inside then reuses. The run's build/Testing and test outputs are
+# copied back to build-CODENAME/. Needs root.
 # With KRC_ROOT_KEEP=FOLDER the root's changes are kept in FOLDER instead, and the next run with it
 # goes on from there: the installed packages and /src/build stay, and the checkout is copied over.
 set -euo pipefail
@@ -53,9 +53,20 @@ mount -t overlay overlay "$root" \
     -o "lowerdir=$minimal_root,upperdir=$work/upper,workdir=$work/overlay-work"
 mount -t proc proc "$root/proc"
 mount -t sysfs sysfs "$root/sys"
-mount --bind /dev "$root/dev"
+# A /dev of its own with only the nodes every machine has: a host's graphics card (/dev/dri) would
+# give Mesa a hardware driver where a fresh machine, which has none, loads the software rasteriser.
+mount -t tmpfs tmpfs "$root/dev" -o mode=755,nosuid
+for node in null zero full random urandom tty; do
+    touch "$root/dev/$node"
+    mount --bind "/dev/$node" "$root/dev/$node"
+done
+ln -s /proc/self/fd "$root/dev/fd"
+for stream in 0:stdin 1:stdout 2:stderr; do
+    ln -s "/proc/self/fd/${stream%:*}" "$root/dev/${stream#*:}"
+done
+mkdir "$root/dev/pts" "$root/dev/shm"
 mount -t devpts devpts "$root/dev/pts" -o newinstance,ptmxmode=0666
-mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx"
+ln -s pts/ptmx "$root/dev/ptmx"
 mount -t tmpfs tmpfs "$root/dev/shm"
 mount -t tmpfs tmpfs "$root/tmp"
 mount -t tmpfs tmpfs "$root/run"
