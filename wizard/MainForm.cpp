@@ -11,6 +11,7 @@
 #include "window/FixedWindowState.h"
 #include "window/FocusMark.h"
 #include "window/ScreenCentre.h"
+#include "window/WaylandFrameAnswer.h"
 #include "window/WindowKeys.h"
 
 #include <QCheckBox>
@@ -97,6 +98,7 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
     new FixedWindowState(this);
+    new FrameAnswerBeforeClose(this);
     new FocusMark(*this);
     makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;

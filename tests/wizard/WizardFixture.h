@@ -28,10 +28,8 @@ protected:
     // For init() and cleanup(); closing checks that no top-level window is left over.
     void openWindow();
     void closeWindow();
-    // Waits until the compositor has answered the window's last frame. Qt 6.4's Wayland client
-    // can crash or lose its frame queue when a window is hidden or destroyed while that answer
-    // arrives (fixed in Qt 6.5, where this returns at once); a user closes a window far less
-    // often than these tests do.
+    // Waits until the compositor has answered the window's last frame, which Qt 6.4's Wayland
+    // client needs before a window is hidden or destroyed (awaitFrameAnswer).
     [[nodiscard]] static bool settleFrames(QWindow *window);
 
     // Stops the test run when the window has no control of that name and kind.

@@ -81,6 +81,8 @@ private slots:
     void supportValueAtNext();
     void disabledFocusedNext();
     void openQualityListTakesEnterAndEscape();
+    void closingWaitsForTheLastFrame_data();
+    void closingWaitsForTheLastFrame();
     void resultPageKeys();
     void backAndNextRecompute();
     void bareControlsUnderTheDesktopTheme();
@@ -1320,6 +1322,75 @@ void TestMainForm::openQualityListTakesEnterAndEscape()
     QVERIFY(m_form->Button2->isEnabled());
     press(u"Return"_s);
     QCOMPARE(pageIndex(), 2);
+}
+
+namespace {
+
+// Whether Qt delivered an update request to a window before the window was hidden: Qt's Wayland
+// client holds update requests back while a frame is in flight, so one delivered says that the
+// compositor had answered the last frame.
+class AnsweredBeforeHidden final : public QObject
+{
+public:
+    explicit AnsweredBeforeHidden(QWindow *window)
+    {
+        window->installEventFilter(this);
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible && !hidden) {
+                hidden = true;
+                answered = m_updated;
+            }
+        });
+    }
+
+    bool hidden = false;
+    bool answered = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            m_updated = true;
+        return false;
+    }
+
+private:
+    bool m_updated = false;
+};
+
+} // namespace
+
+// Qt 6.4's Wayland client crashes when a frame's answer arrives while a window hides: each way
+// the window closes waits for it, with a frame in flight as it closes.
+void TestMainForm::closingWaitsForTheLastFrame_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Escape") << u"Escape"_s;
+    QTest::newRow("Cancel clicked") << u"Cancel"_s;
+    QTest::newRow("closed by the desktop") << u"window"_s;
+}
+
+void TestMainForm::closingWaitsForTheLastFrame()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
+        QSKIP("only Qt's Wayland client below 6.5 needs a window's last frame answered");
+#else
+    QSKIP("only Qt's Wayland client below 6.5 needs a window's last frame answered");
+#endif
+    QFETCH(QString, closing);
+    QVERIFY(settleFrames(m_form->windowHandle()));
+    const AnsweredBeforeHidden seen(m_form->windowHandle());
+    // A frame in flight: painted now, answered only once the compositor has shown it.
+    m_form->repaint();
+    if (closing == u"Cancel"_s)
+        QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    else if (closing == u"window"_s)
+        m_form->windowHandle()->close();
+    else
+        press(closing);
+    QTRY_VERIFY(seen.hidden);
+    QVERIFY2(seen.answered, "hidden with its last frame still in flight");
 }
 
 void TestMainForm::resultPageKeys()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+
+class QWindow;
+
+// Qt's Wayland client below 6.5 frees a window's frame callback on hide without the lock that its
+// frame thread holds while it hands the compositor's answer to that callback (QWaylandWindow::
+// reset() in 6.4.2). An answer that arrives just then is used after it was freed, and the program
+// crashes. A button pressed by a key repaints itself just before the window closes, so closing by
+// Escape, Cancel or Finished often has a frame in flight.
+//
+// Waits, where that Qt is in use, until the compositor has answered the window's last frame; true
+// once no frame is in flight or the window is no longer shown, false once PATIENCE has passed
+// without an answer. Elsewhere it returns true at once. Qt 6.5 takes the lock: the version check
+// retires it.
+bool awaitFrameAnswer(QWindow *window,
+                      std::chrono::milliseconds patience = std::chrono::milliseconds(1000));
+
+// Holds a window's close until its last frame is answered (awaitFrameAnswer). Owned by the window.
+class FrameAnswerBeforeClose final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrameAnswerBeforeClose)
+
+public:
+    explicit FrameAnswerBeforeClose(QWidget *window);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
