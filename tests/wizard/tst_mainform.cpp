@@ -330,14 +330,26 @@ void TestMainForm::windowFrame()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
 
-    // Also where the screen does not start at the desktop's origin (tst_mainform_two_screens).
-    const QPoint screenCentre = m_form->screen()->availableGeometry().center();
-    const QPoint windowCentre = m_form->frameGeometry().center();
-    QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
-             qPrintable(u"window centre %1,%2, screen centre %3,%4"_s.arg(windowCentre.x())
-                                .arg(windowCentre.y())
-                                .arg(screenCentre.x())
-                                .arg(screenCentre.y())));
+    // Also where the screen does not start at the desktop's origin (tst_mainform_two_screens), and
+    // where the window is larger than the screen (tst_mainform_small_screen_*): there the title
+    // bar stays on the work area, and the rest goes off its bottom and right.
+    const QRect area = m_form->screen()->availableGeometry();
+    const QRect frame = m_form->frameGeometry();
+    const auto placedAlong = [](int start, int size, int areaStart, int areaSize) {
+        if (size > areaSize)
+            return start == areaStart;
+        return std::abs(2 * start + size - (2 * areaStart + areaSize)) <= 2 * 2;
+    };
+    QVERIFY2(placedAlong(frame.x(), frame.width(), area.x(), area.width())
+                     && placedAlong(frame.y(), frame.height(), area.y(), area.height()),
+             qPrintable(u"frame %1,%2 %3x%4 on the work area %5,%6 %7x%8"_s.arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(area.x())
+                                .arg(area.y())
+                                .arg(area.width())
+                                .arg(area.height())));
 
     QCOMPARE(m_form->backgroundRole(), QPalette::Button);
     QVERIFY(m_form->autoFillBackground());
