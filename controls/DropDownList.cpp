@@ -2,6 +2,7 @@
 
 #include <QItemDelegate>
 #include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -10,6 +11,8 @@ namespace {
 class ListBelowStyle final : public QProxyStyle
 {
 public:
+    using QProxyStyle::QProxyStyle;
+
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {
@@ -35,11 +38,16 @@ public:
 DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
-    // A child of the list: the widget holds its style through a guarded pointer, so the order in
-    // which the two go does not matter.
-    auto *style = new ListBelowStyle;
-    style->setParent(this);
-    setStyle(style);
+    // A proxy made without a base takes the desktop's style, not the window's: a copy of the
+    // window's own style is the base. A style the factory cannot make again leaves the list in
+    // the window's style, opening as that style opens lists.
+    if (QStyle *base = QStyleFactory::create(style()->name())) {
+        // A child of the list: the widget holds its style through a guarded pointer, so the order
+        // in which the two go does not matter.
+        auto *listBelow = new ListBelowStyle(base);
+        listBelow->setParent(this);
+        setStyle(listBelow);
+    }
     setItemDelegate(new OneLineRows(this));
 }
 

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 ScreenCentre::ScreenCentre(QWidget *window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
@@ -53,9 +55,18 @@ void ScreenCentre::centre(bool mapped)
     if (frame == m_centredFrame)
         return;
     m_centredFrame = frame;
-    const QRect screen = m_window->screen()->geometry();
-    const QPoint topLeft(screen.x() + (screen.width() - frame.width()) / 2,
-                         screen.y() + (screen.height() - frame.height()) / 2);
+    const QScreen *screen = m_window->screen();
+    const QRect whole = screen->geometry();
+    // A frame larger than the work area (a small screen at a large scale) keeps its title bar on
+    // it: what does not fit goes off the bottom and right, from where the user can move it in.
+    const QRect area = screen->availableGeometry();
+    const auto fit = [](int centred, int start, int room, int size) {
+        return std::max(start, std::min(centred, start + room - size));
+    };
+    const QPoint topLeft(fit(whole.x() + (whole.width() - frame.width()) / 2, area.x(),
+                             area.width(), frame.width()),
+                         fit(whole.y() + (whole.height() - frame.height()) / 2, area.y(),
+                             area.height(), frame.height()));
     if (handle)
         handle->setFramePosition(topLeft);
     else

@@ -6,7 +6,7 @@
 class QWidget;
 
 // Centres a window's frame on the screen where the window opens, once it is known how large the
-// window manager has framed it.
+// window manager has framed it, and keeps the frame's top left corner on the work area.
 class ScreenCentre final : public QObject
 {
     Q_OBJECT

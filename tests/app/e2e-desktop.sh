@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # The real program against what a desktop and Qt's command line can do to it, on a private Xvfb
 # server.
-#   e2e-desktop.sh PROGRAM GRAB_WINDOW OUTPUT_DIR SCENARIO [SCALE]
+#   e2e-desktop.sh PROGRAM GRAB_WINDOW OUTPUT_DIR SCENARIO [SCALE [SCREEN]]
 # Scenarios:
 #   options     Qt's own command-line options leave the window pixel for pixel as a plain start
 #               does, and every run ends with exit code 0.
 #   no-display  without a display that can be opened: one line on standard error, exit code 0.
-#   centre      the window is centred without a window manager, at SCALE (1 or 2).
+#   centre      the window is centred without a window manager, at SCALE (1, 2 or 3).
 #   centre-wm   the frame is centred under openbox at SCALE, and a window the user moved stays
 #               there through minimise and restore; at scale 1 the open quality list is saved as
 #               OUTPUT_DIR/quality-list-openbox.png.
+# The two run on a screen of SCREEN pixels (WIDTHxHEIGHT, 1024x768 times SCALE unless told); along
+# a side where the window is larger than the screen, it starts at the screen's edge instead, so
+# that its title bar stays on the screen.
 set -euo pipefail
 program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
+screen="${6:-$((1024 * scale))x$((768 * scale))}"
 . "$(dirname "$0")/session.sh"
 mkdir -p "$out_dir"
 begin_session
@@ -56,14 +60,21 @@ frame_geometry() {
         $((h + ${top:-0} + ${bottom:-0}))
 }
 
-# True when the given rectangle's centre lies within one of Qt's pixels (SCALE screen pixels) of
-# the screen's centre: Qt places windows in its own pixels, and frame edges of an odd number of
+# True when the window lies along one side of the screen as it should: larger than the screen, it
+# starts at the screen's edge; else its centre lies within one of Qt's pixels (SCALE screen pixels)
+# of the screen's centre: Qt places windows in its own pixels, and frame edges of an odd number of
 # screen pixels cannot be halved in them.
-centred_on_screen() {
-    local x="$1" y="$2" w="$3" h="$4"
-    local dx=$((2 * x + w - screen_w)) dy=$((2 * y + h - screen_h))
-    [ "${dx#-}" -le $((2 * scale)) ] && [ "${dy#-}" -le $((2 * scale)) ]
+#   placed_along START SIZE SCREEN_SIZE
+placed_along() {
+    local start="$1" size="$2" screen_size="$3"
+    if [ "$size" -gt "$screen_size" ]; then
+        [ "$start" -eq 0 ]
+    else
+        local d=$((2 * start + size - screen_size))
+        [ "${d#-}" -le $((2 * scale)) ]
+    fi
 }
+placed_on_screen() { placed_along "$1" "$3" "$screen_w" && placed_along "$2" "$4" "$screen_h"; }
 
 case "$scenario" in
 options)
@@ -132,8 +143,8 @@ no-display)
     check "unreachable DISPLAY" DISPLAY=":$unused"
     ;;
 centre | centre-wm)
-    screen_w=$((1024 * scale)) screen_h=$((768 * scale))
-    start_xvfb "${screen_w}x${screen_h}"
+    screen_w=${screen%x*} screen_h=${screen#*x}
+    start_xvfb "$screen"
     export QT_SCALE_FACTOR="$scale"
     if [ "$scenario" = centre-wm ]; then
         # Openbox runs its start-up command once it manages the screen; a loaded machine has been
@@ -153,9 +164,10 @@ centre | centre-wm)
     if [ "$scenario" = centre-wm ]; then
         wait_for_x_property 30 _NET_FRAME_EXTENTS -id "$window" || fail "openbox did not frame the window"
     fi
-    centred() { centred_on_screen $(placement); }
-    wait_until 10 centred || fail "window at $(placement) is not centred on ${screen_w}x${screen_h}"
-    echo "ok: $(placement) centred on ${screen_w}x${screen_h} at scale $scale"
+    centred() { placed_on_screen $(placement); }
+    wait_until 10 centred ||
+        fail "window at $(placement) is neither centred on $screen nor at an edge it overhangs"
+    echo "ok: $(placement) placed on $screen at scale $scale"
     xdotool windowfocus --sync "$window"
 
     # A window the user moved stays there through the repaint of a page change (tst_mainform

@@ -13,12 +13,15 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -87,6 +90,8 @@ private slots:
     void backAndNextRecompute();
     void bareControlsUnderTheDesktopTheme();
     void qualityListDropsDownBelowItsBox();
+    void qualityListDrawsInTheWindowStyle_data();
+    void qualityListDrawsInTheWindowStyle();
     void labelsPaintInWindowText();
 
     void randomActionsKeepInvariants();
@@ -327,14 +332,26 @@ void TestMainForm::windowFrame()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
 
-    // Also where the screen does not start at the desktop's origin (tst_mainform_two_screens).
-    const QPoint screenCentre = m_form->screen()->availableGeometry().center();
-    const QPoint windowCentre = m_form->frameGeometry().center();
-    QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 2,
-             qPrintable(u"window centre %1,%2, screen centre %3,%4"_s.arg(windowCentre.x())
-                                .arg(windowCentre.y())
-                                .arg(screenCentre.x())
-                                .arg(screenCentre.y())));
+    // Also where the screen does not start at the desktop's origin (tst_mainform_two_screens), and
+    // where the window is larger than the screen (tst_mainform_small_screen_*): there the title
+    // bar stays on the work area, and the rest goes off its bottom and right.
+    const QRect area = m_form->screen()->availableGeometry();
+    const QRect frame = m_form->frameGeometry();
+    const auto placedAlong = [](int start, int size, int areaStart, int areaSize) {
+        if (size > areaSize)
+            return start == areaStart;
+        return std::abs(2 * start + size - (2 * areaStart + areaSize)) <= 2 * 2;
+    };
+    QVERIFY2(placedAlong(frame.x(), frame.width(), area.x(), area.width())
+                     && placedAlong(frame.y(), frame.height(), area.y(), area.height()),
+             qPrintable(u"frame %1,%2 %3x%4 on the work area %5,%6 %7x%8"_s.arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(area.x())
+                                .arg(area.y())
+                                .arg(area.width())
+                                .arg(area.height())));
 
     QCOMPARE(m_form->backgroundRole(), QPalette::Button);
     QVERIFY(m_form->autoFillBackground());
@@ -1473,6 +1490,68 @@ void TestMainForm::qualityListDropsDownBelowItsBox()
     QCOMPARE(list->window()->height() >= combo->count() * lineHeight, true);
     press(u"Escape"_s);
     QTRY_VERIFY(!list->isVisible());
+}
+
+void TestMainForm::qualityListDrawsInTheWindowStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    // Whatever the desktop's own style is, at least one of these is another.
+    const QStringList styles = QStyleFactory::keys();
+    for (const QString &style : styles)
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+// The list keeps a style of its own, to drop down below its box. Under a desktop style other than
+// the window's (QT_STYLE_OVERRIDE, a desktop's theme) it must still draw as any list of the
+// window would: its text inset, its arrow and its focus frame all the window's.
+void TestMainForm::qualityListDrawsInTheWindowStyle()
+{
+    QFETCH(QString, style);
+    const QString before = QApplication::style()->name();
+    closeWindow();
+    const auto restore = qScopeGuard([&] {
+        closeWindow();
+        QApplication::setStyle(before);
+    });
+    // As the program does: the style first, then the window.
+    QApplication::setStyle(style);
+    openWindow();
+    goToPage(1, false);
+    QComboBox *list = m_form->QualityCombo;
+    list->setCurrentIndex(1);
+
+    const auto *own = qobject_cast<const QProxyStyle *>(list->style());
+    QVERIFY2(own, "the list has no style of its own to drop down below its box");
+    QCOMPARE(own->baseStyle()->metaObject()->className(),
+             m_form->style()->metaObject()->className());
+
+    QComboBox plain(list->parentWidget());
+    plain.addItems({u"Green"_s, u"Regular"_s, u"Veteran"_s, u"Elite"_s});
+    plain.setCurrentIndex(1);
+    plain.setGeometry(list->geometry());
+    plain.show();
+    QVERIFY(plain.style() == m_form->style());
+    const auto fieldAt = [](const QComboBox &box) {
+        QStyleOptionComboBox option;
+        option.initFrom(&box);
+        option.currentText = box.currentText();
+        const QRect r = box.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, &box);
+        return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (const bool focused : {false, true}) {
+        if (focused)
+            list->setFocus(Qt::TabFocusReason);
+        QCOMPARE(list->hasFocus(), focused);
+        const QImage drawn = list->grab().toImage();
+        if (focused)
+            plain.setFocus(Qt::TabFocusReason);
+        QCOMPARE(plain.hasFocus(), focused);
+        const QImage expected = plain.grab().toImage();
+        const QString differs = u"%1, the list differs from a list in %2: text at %3, not %4"_s.arg(
+                focused ? u"focused"_s : u"unfocused"_s, style, fieldAt(*list), fieldAt(plain));
+        QVERIFY2(drawn == expected, qPrintable(differs));
+    }
 }
 
 void TestMainForm::labelsPaintInWindowText()
