@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "app/Application.h"
 #include "app/ErrorBox.h"
+#include "app/LostDisplayWatch.h"
 #include "app/NoDisplayGuard.h"
 #include "app/PlatformChoice.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +56,8 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
     qtArgv.push_back(nullptr);
     int qtArgc = int(qtArgv.size()) - 1;
     std::unique_ptr<Application> application;
+    // Ends before the application object, whose connection it watches.
+    std::optional<LostDisplayWatch> lostDisplay;
     std::unique_ptr<QWidget> mainWindow;
     QString error;
     try {
@@ -61,6 +65,7 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
             const NoDisplayGuard noDisplay;
             application = std::make_unique<Application>(qtArgc, qtArgv.data());
         }
+        lostDisplay.emplace();
         initialise();
         QApplication::setApplicationDisplayName(applicationTitle());
         mainWindow = createMainWindow();

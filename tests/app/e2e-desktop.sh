@@ -6,6 +6,8 @@
 #   options     Qt's own command-line options leave the window pixel for pixel as a plain start
 #               does, and every run ends with exit code 0.
 #   no-display  without a display that can be opened: one line on standard error, exit code 0.
+#   lost-display
+#               the X server ends under the shown window: one line on standard error, exit code 0.
 #   centre      the window is centred without a window manager, at SCALE (1 or 2).
 #   centre-wm   the frame is centred under openbox at SCALE, and a window the user moved stays
 #               there through minimise and restore; at scale 1 the open quality list is saved as
@@ -116,11 +118,7 @@ no-display)
         shift
         env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$program" \
             >"$work/out" 2>"$work/err" || status=$?
-        [ "$status" -eq 0 ] || fail "$what: exit code $status"
-        [ ! -s "$work/out" ] || fail "$what: wrote to standard output: $(cat "$work/out")"
-        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'graphical display' "$work/err" ||
-            fail "$what: expected one line about the display, got: $(cat "$work/err")"
-        echo "ok ($what): $(cat "$work/err")"
+        expect_one_line "$what" "$status" 'graphical display'
     }
     check "no DISPLAY" -u DISPLAY
     check "empty DISPLAY" DISPLAY=
@@ -130,6 +128,15 @@ no-display)
         unused=$((unused + 1))
     done
     check "unreachable DISPLAY" DISPLAY=":$unused"
+    ;;
+lost-display)
+    start_xvfb 1024x768
+    start_program_apart 20 "$program"
+    # As when the X server is shut down with the session.
+    kill -TERM "$xvfb_pid"
+    wait_for_exit "$xvfb_pid" 10 "Xvfb"
+    wait_for_exit "$app_pid" 10 "the program, its X server gone"
+    expect_one_line "X server gone" "$exit_status" '^The graphical display was lost\.$'
     ;;
 centre | centre-wm)
     screen_w=$((1024 * scale)) screen_h=$((768 * scale))
