@@ -6,6 +6,7 @@
 #include "app/LostDisplayWatch.h"
 #include "app/NoDisplayGuard.h"
 #include "app/PlatformChoice.h"
+#include "app/ScreenVisual.h"
 
 #include <QIcon>
 #include <QImageReader>
@@ -64,6 +65,11 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
         {
             const NoDisplayGuard noDisplay;
             application = std::make_unique<Application>(qtArgc, qtArgv.data());
+        }
+        // Not even the error box could be drawn there.
+        if (const QString refusal = undrawableScreen(); !refusal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(formatErrorMessage(refusal)));
+            return 0;
         }
         lostDisplay.emplace();
         initialise();

@@ -4,7 +4,7 @@
 #   begin_session              the work folder $work, and the one trap that undoes the session
 #   kill_at_exit PID           ends PID at exit, unless wait_for_exit has seen it end
 #   at_exit COMMAND            runs COMMAND (one string) at exit
-#   start_xvfb [SIZE]          a private X server; exports DISPLAY, sets $xvfb_pid
+#   start_xvfb [SIZE [DEPTH]]  a private X server; exports DISPLAY, sets $xvfb_pid
 #   start_weston               a Wayland compositor in that X server; exports WAYLAND_DISPLAY,
 #                              sets $weston_pid
 #   start_mutter [nested]      GNOME's compositor (in a D-Bus session), headless or in that X
@@ -158,8 +158,9 @@ expect_one_line() {
     echo "ok ($what): $(cat "$work/err")"
 }
 
-# Starts Xvfb on a free display with a screen of the given size (1024x768 unless told) at 96 dots
-# per inch, exports DISPLAY and a private runtime folder, and ends the server at exit.
+# Starts Xvfb on a free display with a screen of the given size (1024x768 unless told) and colour
+# depth (24 unless told) at 96 dots per inch, exports DISPLAY and a private runtime folder, and
+# ends the server at exit.
 start_xvfb() {
     # The server picks a free display number and writes it to the pipe once it accepts clients.
     mkfifo "$work/displayfd"
@@ -167,8 +168,8 @@ start_xvfb() {
     # No reset when the last client leaves: a client that connects while the server resets, as the
     # next program and xdotool do after a program's exit, is dropped ("Can't open display"), and a
     # loaded machine widens that moment enough to fail one run in two.
-    Xvfb -displayfd 4 -noreset -screen 0 "${1:-1024x768}x24" -dpi 96 -nolisten tcp -auth /dev/null \
-        >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 4 -noreset -screen 0 "${1:-1024x768}x${2:-24}" -dpi 96 -nolisten tcp \
+        -auth /dev/null >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     kill_at_exit "$xvfb_pid"
     local display_number
