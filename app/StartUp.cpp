@@ -3,8 +3,10 @@
 #include "AppInfo.h"
 #include "app/Application.h"
 #include "app/ErrorBox.h"
+#include "app/LostDisplayWatch.h"
 #include "app/NoDisplayGuard.h"
 #include "app/PlatformChoice.h"
+#include "app/ScreenVisual.h"
 
 #include <QIcon>
 #include <QImageReader>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +57,8 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
     qtArgv.push_back(nullptr);
     int qtArgc = int(qtArgv.size()) - 1;
     std::unique_ptr<Application> application;
+    // Ends before the application object, whose connection it watches.
+    std::optional<LostDisplayWatch> lostDisplay;
     std::unique_ptr<QWidget> mainWindow;
     QString error;
     try {
@@ -61,6 +66,12 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
             const NoDisplayGuard noDisplay;
             application = std::make_unique<Application>(qtArgc, qtArgv.data());
         }
+        // Not even the error box could be drawn there.
+        if (const QString refusal = undrawableScreen(); !refusal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(formatErrorMessage(refusal)));
+            return 0;
+        }
+        lostDisplay.emplace();
         initialise();
         QApplication::setApplicationDisplayName(applicationTitle());
         mainWindow = createMainWindow();

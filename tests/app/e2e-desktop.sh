@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The real program against what a desktop and Qt's command line can do to it, on a private Xvfb
 # server.
-#   e2e-desktop.sh PROGRAM GRAB_WINDOW OUTPUT_DIR SCENARIO [SCALE [SCREEN]]
+#   e2e-desktop.sh PROGRAM GRAB_WINDOW OUTPUT_DIR SCENARIO [SCALE [SCREEN] | DEPTH]
 # Scenarios:
 #   options     Qt's own command-line options leave the window pixel for pixel as a plain start
 #               does, and every run ends with exit code 0.
 #   no-display  without a display that can be opened: one line on standard error, exit code 0.
+#   lost-display
+#               the X server ends under the shown window: one line on standard error, exit code 0.
+#   colour-depth
+#               on a screen of DEPTH bits: at 8 (PseudoColor) one line on standard error and exit
+#               code 0; at 15 and 16 the window shows and paints, and Escape ends it.
 #   centre      the window is centred without a window manager, at SCALE (1, 2 or 3).
 #   centre-wm   the frame is centred under openbox at SCALE, and a window the user moved stays
 #               there through minimise and restore; at scale 1 the open quality list is saved as
@@ -14,7 +19,7 @@
 # a side where the window is larger than the screen, it starts at the screen's edge instead, so
 # that its title bar stays on the screen.
 set -euo pipefail
-program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}"
+program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}" depth="${5:-24}"
 screen="${6:-$((1024 * scale))x$((768 * scale))}"
 . "$(dirname "$0")/session.sh"
 mkdir -p "$out_dir"
@@ -127,11 +132,7 @@ no-display)
         shift
         env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" timeout 20 "$program" \
             >"$work/out" 2>"$work/err" || status=$?
-        [ "$status" -eq 0 ] || fail "$what: exit code $status"
-        [ ! -s "$work/out" ] || fail "$what: wrote to standard output: $(cat "$work/out")"
-        [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'graphical display' "$work/err" ||
-            fail "$what: expected one line about the display, got: $(cat "$work/err")"
-        echo "ok ($what): $(cat "$work/err")"
+        expect_one_line "$what" "$status" 'graphical display'
     }
     check "no DISPLAY" -u DISPLAY
     check "empty DISPLAY" DISPLAY=
@@ -141,6 +142,39 @@ no-display)
         unused=$((unused + 1))
     done
     check "unreachable DISPLAY" DISPLAY=":$unused"
+    ;;
+lost-display)
+    start_xvfb 1024x768
+    start_program_apart 20 "$program"
+    # As when the X server is shut down with the session.
+    kill -TERM "$xvfb_pid"
+    wait_for_exit "$xvfb_pid" 10 "Xvfb"
+    wait_for_exit "$app_pid" 10 "the program, its X server gone"
+    expect_one_line "X server gone" "$exit_status" '^The graphical display was lost\.$'
+    ;;
+colour-depth)
+    start_xvfb 1024x768 "$depth"
+    if [ "$depth" -lt 15 ]; then
+        status=0
+        timeout 20 "$program" >"$work/out" 2>"$work/err" || status=$?
+        expect_one_line "depth $depth" "$status" \
+            "^The graphical display cannot be drawn on: it has $depth-bit PseudoColor, and"
+    else
+        start_program 20 "$program"
+        xdotool windowfocus --sync "$window"
+        painted() {
+            grab "$work/previous.png"
+            grab "$work/now.png"
+            cmp -s "$work/previous.png" "$work/now.png"
+        }
+        wait_until 10 painted || fail "the window never stopped changing at depth $depth"
+        xdotool key Escape
+        expect_exit_0 "Escape at depth $depth"
+        # Where Qt cannot paint, every widget's paint says so.
+        ! grep -q 'QPainter\|paintEngine' "$work/program.log" ||
+            fail "Qt could not paint at depth $depth"
+        echo "ok: the window showed and painted at depth $depth"
+    fi
     ;;
 centre | centre-wm)
     screen_w=${screen%x*} screen_h=${screen#*x}

@@ -18,6 +18,9 @@
 #               OUTPUT_DIR/wayland-road-COMPOSITOR.log, the window as it opened to
 #               OUTPUT_DIR/COMPOSITOR.png. The window's app id, which the dock matches with the
 #               desktop entry, is APP_ID.
+#   lost-compositor
+#               weston ends under the program's shown window: one line on standard error, exit
+#               code 0.
 #   x11-first   with both WAYLAND_DISPLAY and DISPLAY set and no platform chosen, the program opens
 #               an X11 window, centred on the screen; with QT_QPA_PLATFORM=wayland, a Wayland one.
 #   no-plugin   with Qt's Wayland plugins hidden (in a mount namespace of its own): with no X
@@ -216,6 +219,22 @@ road-weston | road-mutter)
         "$out_dir/wayland-road-$compositor.txt" || fail "the road"
     grep -q "xdg_toplevel$num\\.set_app_id(\"$app_id\")" "$work/program.log" ||
         fail "the window's app id is not $app_id: $(grep -o 'set_app_id([^)]*)' "$work/program.log")"
+    ;;
+lost-compositor)
+    # The window is shown once weston has given it the keyboard, which a screen reader hears.
+    start_accessibility_bus
+    start_weston
+    env -u DISPLAY "$program" >"$work/out" 2>"$work/err" &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    show_on_failure+=("$work/err")
+    "$here/screen_reader_road.py" ready - || fail "the window never showed in weston"
+    kill -TERM "$weston_pid"
+    wait_for_exit "$weston_pid" 10 "weston"
+    wait_for_exit "$app_pid" 10 "the program, its compositor gone"
+    expect_one_line "compositor gone" "$exit_status" '^The graphical display was lost\.$'
+    echo "ok: $scenario"
+    exit 0
     ;;
 x11-first)
     start_weston

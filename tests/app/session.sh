@@ -4,8 +4,9 @@
 #   begin_session              the work folder $work, and the one trap that undoes the session
 #   kill_at_exit PID           ends PID at exit, unless wait_for_exit has seen it end
 #   at_exit COMMAND            runs COMMAND (one string) at exit
-#   start_xvfb [SIZE]          a private X server; exports DISPLAY
-#   start_weston               a Wayland compositor in that X server; exports WAYLAND_DISPLAY
+#   start_xvfb [SIZE [DEPTH]]  a private X server; exports DISPLAY, sets $xvfb_pid
+#   start_weston               a Wayland compositor in that X server; exports WAYLAND_DISPLAY,
+#                              sets $weston_pid
 #   start_mutter [nested]      GNOME's compositor (in a D-Bus session), headless or in that X
 #                              server; the same
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
@@ -17,6 +18,10 @@
 #                              coordinates
 #   worked_example NAME        sets ${example[COLUMN]} from that row of tests/worked-examples.csv
 #   wait_for_exit PID SECONDS WHAT        sets $exit_status
+#   start_program_apart SECONDS PROGRAM   start_program, with standard output in $work/out and
+#                              standard error in $work/err
+#   expect_one_line WHAT STATUS PATTERN   fails unless STATUS is 0 and the program wrote one
+#                              line, matching PATTERN, to standard error and nothing else
 #   in_private_dbus_session "$0" "$@"     runs the calling script again in a D-Bus session of its own
 #   start_accessibility_bus               the bus a screen reader listens on, in that session
 # Actions at exit run in the reverse order of their registration, so what started last ends first.
@@ -132,8 +137,30 @@ wait_for_exit() {
     fi
 }
 
-# Starts Xvfb on a free display with a screen of the given size (1024x768 unless told) at 96 dots
-# per inch, exports DISPLAY and a private runtime folder, and ends the server at exit.
+# As start_program, with the program's standard output in $work/out and its standard error in
+# $work/err.
+start_program_apart() {
+    local seconds="$1" program="$2"
+    "$program" >"$work/out" 2>"$work/err" &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    wait_for_window "$KRC_TITLE" "$seconds" "$program"
+}
+
+# Fails, naming WHAT, unless STATUS is 0, $work/out is empty and $work/err is one line that
+# matches the grep pattern PATTERN; prints that line.
+expect_one_line() {
+    local what="$1" status="$2" pattern="$3"
+    [ "$status" -eq 0 ] || fail "$what: exit code $status: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "$what: wrote to standard output: $(cat "$work/out")"
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q -e "$pattern" "$work/err" ||
+        fail "$what: expected one line that matches \"$pattern\", got: $(cat "$work/err")"
+    echo "ok ($what): $(cat "$work/err")"
+}
+
+# Starts Xvfb on a free display with a screen of the given size (1024x768 unless told) and colour
+# depth (24 unless told) at 96 dots per inch, exports DISPLAY and a private runtime folder, and
+# ends the server at exit.
 start_xvfb() {
     # The server picks a free display number and writes it to the pipe once it accepts clients.
     mkfifo "$work/displayfd"
@@ -141,9 +168,10 @@ start_xvfb() {
     # No reset when the last client leaves: a client that connects while the server resets, as the
     # next program and xdotool do after a program's exit, is dropped ("Can't open display"), and a
     # loaded machine widens that moment enough to fail one run in two.
-    Xvfb -displayfd 4 -noreset -screen 0 "${1:-1024x768}x24" -dpi 96 -nolisten tcp -auth /dev/null \
-        >"$work/xvfb.log" 2>&1 &
-    kill_at_exit $!
+    Xvfb -displayfd 4 -noreset -screen 0 "${1:-1024x768}x${2:-24}" -dpi 96 -nolisten tcp \
+        -auth /dev/null >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    kill_at_exit "$xvfb_pid"
     local display_number
     read -r -t 15 -u 4 display_number || { show_on_failure+=("$work/xvfb.log"); fail "Xvfb did not start"; }
     export DISPLAY=":$display_number"
@@ -163,7 +191,8 @@ start_weston() {
         animation=none close-animation=none focus-animation=none >"$work/weston.ini"
     weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \
         --width="${size%x*}" --height="${size#*x}" --socket=wayland-krc >"$work/weston.log" 2>&1 &
-    kill_at_exit $!
+    weston_pid=$!
+    kill_at_exit "$weston_pid"
     show_on_failure+=("$work/weston.log")
     wait_until 15 test -S "$XDG_RUNTIME_DIR/wayland-krc" || fail "weston did not start"
     compositor_window=$(timeout 15 xdotool search --sync --onlyvisible --class '^Weston Compositor$') ||
