@@ -15,8 +15,9 @@ namespace {
 
 // Qt holds an update request back until the frame in flight is answered: its delivery says that
 // no frame is in flight any more, unless painting for it made another one, which a second round
-// then waits out. A compositor answers no frame of a window it does not show (a minimised one),
-// and Qt then counts the window as no longer exposed.
+// then waits out. Where the answer is more than 100 ms late, Qt stops waiting and counts the
+// window as no longer exposed until the answer comes, and then exposes it again; a compositor
+// that does not show the window (a minimised one) may never answer.
 class FrameAnswered final : public QObject
 {
 public:
@@ -33,9 +34,10 @@ public:
     {
         m_timeout.start(patience);
         for (int round = 0; round < 2; ++round) {
-            if (!m_window.isExposed())
+            if (!m_window.isVisible())
                 return true;
-            m_window.requestUpdate();
+            if (m_window.isExposed())
+                m_window.requestUpdate();
             // Keys and clicks wait too: they could act on the window that is closing.
             if (m_loop.exec(QEventLoop::ExcludeUserInputEvents) != 0)
                 return false;
@@ -47,7 +49,7 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::UpdateRequest
-            || (event->type() == QEvent::Expose && !m_window.isExposed()))
+            || (event->type() == QEvent::Expose && m_window.isExposed()))
             m_loop.exit(0);
         return false;
     }

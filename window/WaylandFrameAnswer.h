@@ -13,9 +13,9 @@ class QWindow;
 // Escape, Cancel or Finished often has a frame in flight.
 //
 // Waits, where that Qt is in use, until the compositor has answered the window's last frame; true
-// once no frame is in flight or the window is no longer shown, false once PATIENCE has passed
-// without an answer. Elsewhere it returns true at once. Qt 6.5 takes the lock: the version check
-// retires it.
+// once no frame is in flight or the window is hidden, false once PATIENCE has passed without an
+// answer (a compositor may answer no frame of a window it does not show). Elsewhere it returns
+// true at once. Qt 6.5 takes the lock: the version check retires it.
 bool awaitFrameAnswer(QWindow *window,
                       std::chrono::milliseconds patience = std::chrono::milliseconds(1000));
 

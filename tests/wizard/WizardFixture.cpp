@@ -38,9 +38,10 @@ QTestData &newWorkedExampleRow(std::string_view name)
 
 bool WizardFixture::settleFrames(QWindow *window)
 {
-    // A test's window may be destroyed as well as hidden, and a loaded machine may be slow to
-    // answer.
-    return awaitFrameAnswer(window, std::chrono::seconds(5));
+    // Weston answers no frame of a minimised window, which Qt then counts as not exposed; a late
+    // answer would still come within a second. A loaded machine may be slow to answer a shown one.
+    const bool shown = window && window->isExposed();
+    return awaitFrameAnswer(window, std::chrono::seconds(shown ? 5 : 1)) || !window->isExposed();
 }
 
 void WizardFixture::openWindow()
