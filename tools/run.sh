@@ -50,8 +50,21 @@ if [ -n "${XDG_RUNTIME_DIR:-}" ]; then
     exec build/app/keldmark-rating
 fi
 # Without a desktop session (as root in a console or a container) nobody has made the runtime
-# folder, and Qt warns on every start. The program keeps nothing there: a private one for this run.
+# folder, and Qt warns on every start. The program keeps nothing there: a private one for this run,
+# removed once the program has ended.
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-build/app/keldmark-rating
+# In the background, so that a signal to this script can be passed on; a command started so would
+# ignore Ctrl+C, which is given back its usual effect.
+env --default-signal=INT,QUIT build/app/keldmark-rating &
+program=$!
+trap 'kill -TERM "$program" 2>/dev/null || true' TERM HUP
+trap 'kill -INT "$program" 2>/dev/null || true' INT
+# A wait that a signal cut short ends with the program still there: wait again.
+while :; do
+    status=0
+    wait "$program" || status=$?
+    [ "$status" -ne 127 ] && kill -0 "$program" 2>/dev/null || break
+done
+exit "$status"
