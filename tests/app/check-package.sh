@@ -72,8 +72,45 @@ done < <(fc-list -f '%{file}\n' ':family=Liberation Sans:style=Regular')
 # Debian 12's qt6-qpa-plugins holds only a VNC plugin, which the program never loads.
 grep -qxF qt6-qpa-plugins <<<"$names" && fail "Depends names qt6-qpa-plugins"
 
-# The packaged program is a real executable and the packaged icons are real pictures.
 dpkg-deb -x "$package" "$out/root"
+
+# The relations as a whole. Depends is what dpkg-shlibdeps finds in the packaged program, as CPack
+# runs it, plus the X11 plugin's package where no link names it and the font; nothing else.
+# qt6-wayland is only suggested: a Wayland desktop serves the program through XWayland without
+# it, and apt installs what is recommended.
+cp -a "$out/root" "$out/shlibdeps"
+mkdir "$out/shlibdeps/DEBIAN" "$out/shlibdeps/debian"
+: >"$out/shlibdeps/debian/control"
+found=$(cd "$out/shlibdeps" && dpkg-shlibdeps --ignore-missing-info -O \
+    "$out/shlibdeps/usr/bin/keldmark-rating") ||
+    fail "dpkg-shlibdeps"
+found=${found#shlibs:Depends=}
+echo "dpkg-shlibdeps: $found"
+# The items of a relation field, one a line, and the package names in them.
+items() { sed 's/, */\n/g' <<<"$1" | sed '/^$/d'; }
+names_in() { sed 's/, */\n/g; s/ *| */\n/g; s/ *([^)]*)//g' <<<"$1"; }
+plugin_package=$(dpkg-query -S "*/qt6/plugins/platforms/libqxcb.so" | cut -d: -f1 | sort -u)
+while read -r item; do
+    grep -qxF -- "$item" <<<"$(items "$depends")" ||
+        fail "Depends lacks $item, which dpkg-shlibdeps finds"
+done < <(items "$found")
+while read -r item; do
+    grep -qxF -- "$item" <<<"$(items "$found")" && continue
+    [ "$item" = "$plugin_package" ] && continue
+    names_in "$item" | grep -qxF -- "${font_ok%% *}" && continue
+    fail "Depends names $item, which is neither dpkg-shlibdeps's nor the X11 plugin's nor the font"
+done < <(items "$depends")
+for field in Pre-Depends Depends Recommends Suggests; do
+    value=$(dpkg-deb -f "$package" "$field")
+    [ "$field" = Depends ] || echo "$field: ${value:-none}"
+    if names_in "$value" | grep -qxF qt6-wayland; then
+        [ "$field" = Suggests ] || fail "$field names qt6-wayland, which is only to be suggested"
+    elif [ "$field" = Suggests ]; then
+        fail "Suggests does not name qt6-wayland"
+    fi
+done
+
+# The packaged program is a real executable and the packaged icons are real pictures.
 file -b "$out/root/usr/bin/keldmark-rating" | grep -q '^ELF 64-bit LSB pie executable' || fail "program is not an executable"
 for side in 32 48 64 128 256; do
     file -b "$out/root/usr/share/icons/hicolor/${side}x${side}/apps/$app_id.png" \
