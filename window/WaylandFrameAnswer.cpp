@@ -13,11 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Qt holds an update request back until the frame in flight is answered: its delivery says that
-// no frame is in flight any more, unless painting for it made another one, which a second round
-// then waits out. Where the answer is more than 100 ms late, Qt stops waiting and counts the
-// window as no longer exposed until the answer comes, and then exposes it again; a compositor
-// that does not show the window (a minimised one) may never answer.
+// Qt holds an update request back until no frame is in flight: its delivery says that the last
+// frame has been answered. Where the answer is more than 100 ms late, Qt counts the window as not
+// exposed until it comes, then exposes and repaints it, and delivers the request once that frame
+// is answered too. The request is taken here and goes no further: a widget's window answers it
+// by painting itself whole, which would put a frame in flight again. A compositor that does not
+// show the window (a minimised one) may never answer.
 class FrameAnswered final : public QObject
 {
 public:
@@ -32,26 +33,21 @@ public:
 
     bool wait(std::chrono::milliseconds patience)
     {
+        if (!m_window.isVisible())
+            return true;
         m_timeout.start(patience);
-        for (int round = 0; round < 2; ++round) {
-            if (!m_window.isVisible())
-                return true;
-            if (m_window.isExposed())
-                m_window.requestUpdate();
-            // Keys and clicks wait too: they could act on the window that is closing.
-            if (m_loop.exec(QEventLoop::ExcludeUserInputEvents) != 0)
-                return false;
-        }
-        return true;
+        m_window.requestUpdate();
+        // Keys and clicks wait too: they could act on the window that is closing.
+        return m_loop.exec(QEventLoop::ExcludeUserInputEvents) == 0;
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::UpdateRequest
-            || (event->type() == QEvent::Expose && m_window.isExposed()))
-            m_loop.exit(0);
-        return false;
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        m_loop.exit(0);
+        return true;
     }
 
 private:

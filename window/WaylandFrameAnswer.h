@@ -9,8 +9,8 @@ class QWindow;
 // Qt's Wayland client below 6.5 frees a window's frame callback on hide without the lock that its
 // frame thread holds while it hands the compositor's answer to that callback (QWaylandWindow::
 // reset() in 6.4.2). An answer that arrives just then is used after it was freed, and the program
-// crashes. A button pressed by a key repaints itself just before the window closes, so closing by
-// Escape, Cancel or Finished often has a frame in flight.
+// crashes or hangs at exit. The last key of a rating repaints the window a moment before Escape
+// closes it, and a loaded compositor answers that frame late.
 //
 // Waits, where that Qt is in use, until the compositor has answered the window's last frame; true
 // once no frame is in flight or the window is hidden, false once PATIENCE has passed without an

@@ -91,6 +91,37 @@ frames_shown() {
         }' "$work/program.log"
 }
 
+# Whether the window's toplevel surface still waited for the answer to a frame when the window
+# was destroyed, from the protocol log: "in flight", or "answered". Qt's Wayland client below 6.5
+# crashes when that answer arrives while the window is destroyed, so the window waits for it.
+frame_at_close() {
+    awk '
+        function number(object) { sub(/.*[@#]/, "", object); return object + 0 }
+        # The number of the object that the request on this line goes to.
+        function target() {
+            text = $0; sub(/.*-> */, "", text); sub(/\..*/, "", text)
+            return number(text)
+        }
+        BEGIN { in_flight = -1 }
+        !/ -> / && /wl_callback[@#][0-9]+\.done\(/ {
+            text = $0; sub(/\.done\(.*/, "", text)
+            if (number(text) == in_flight) in_flight = -1
+        }
+        !/ -> / { next }
+        /\.get_xdg_surface\(/ {
+            text = $0; sub(/^[^(]*\(new id /, "", text); sub(/\).*/, "", text)
+            split(text, args, /, /)
+            surface_of[number(args[1])] = number(args[2])
+        }
+        /xdg_surface[@#][0-9]+\.get_toplevel\(/ { toplevel = surface_of[target()] }
+        /wl_surface[@#][0-9]+\.frame\(/ && target() == toplevel {
+            text = $0; sub(/.*new id /, "", text); in_flight = number(text)
+        }
+        /xdg_toplevel[@#][0-9]+\.destroy\(/ {
+            print (in_flight >= 0 ? "in flight" : "answered"); exit
+        }' "$work/program.log"
+}
+
 # A compositor places a window where it likes: the pointer goes over a grid of points until one
 # is in the window, whose surface-local position then gives the offset (surface_x, surface_y) of
 # its surface in the compositor's window. That fills the X screen: screen and compositor share
@@ -219,6 +250,12 @@ road-weston | road-mutter)
         "$out_dir/wayland-road-$compositor.txt" || fail "the road"
     grep -q "xdg_toplevel$num\\.set_app_id(\"$app_id\")" "$work/program.log" ||
         fail "the window's app id is not $app_id: $(grep -o 'set_app_id([^)]*)' "$work/program.log")"
+    if [ -n "${KRC_QT_BELOW_6_5:-}" ]; then
+        at_close=$(frame_at_close)
+        [ "$at_close" = answered ] ||
+            fail "the window was destroyed with its last frame ${at_close:-never seen}"
+        echo "ok: the window's last frame was answered before it was destroyed"
+    fi
     ;;
 lost-compositor)
     # The window is shown once weston has given it the keyboard, which a screen reader hears.

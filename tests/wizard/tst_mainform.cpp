@@ -1345,13 +1345,14 @@ namespace {
 
 // Whether Qt delivered an update request to a window before the window was hidden: Qt's Wayland
 // client holds update requests back while a frame is in flight, so one delivered says that the
-// compositor had answered the last frame.
+// compositor had answered the last frame. It watches the whole application, which sees an event
+// before the window's own filters, one of which may take it.
 class AnsweredBeforeHidden final : public QObject
 {
 public:
-    explicit AnsweredBeforeHidden(QWindow *window)
+    explicit AnsweredBeforeHidden(QWindow *window) : m_window(window)
     {
-        window->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
         connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
             if (!visible && !hidden) {
                 hidden = true;
@@ -1359,19 +1360,22 @@ public:
             }
         });
     }
+    ~AnsweredBeforeHidden() override { QCoreApplication::instance()->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(AnsweredBeforeHidden)
 
     bool hidden = false;
     bool answered = false;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::UpdateRequest)
+        if (watched == m_window && event->type() == QEvent::UpdateRequest)
             m_updated = true;
         return false;
     }
 
 private:
+    QWindow *m_window;
     bool m_updated = false;
 };
 
