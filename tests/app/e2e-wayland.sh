@@ -27,6 +27,10 @@
 #               server, one line that says so, exit code 0, which names the missing plugin only
 #               where a compositor answers; with an X server, the program runs on it and Qt's
 #               message about the missing plugin is passed on in Qt's own form.
+#   plugin-installed
+#               with Qt's Wayland plugin in place and a compositor answering, xcb asked for
+#               (QT_QPA_PLATFORM=xcb) and no X server: one line that says so, exit code 0, which
+#               names neither the plugin nor its package.
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/session.sh"
@@ -348,6 +352,19 @@ no-plugin)
     [ "$(cat "$work/err")" = "$expected" ] ||
         fail "with an X server: expected Qt's own line, got: $(cat "$work/err")"
     echo "ok (with an X server): $(cat "$work/err")"
+    echo "ok: $scenario"
+    exit 0
+    ;;
+plugin-installed)
+    compgen -G "$plugin_dir/platforms/*wayland*" >/dev/null ||
+        fail "no Wayland plugin in $plugin_dir/platforms"
+    start_weston
+    status=0
+    env DISPLAY= QT_QPA_PLATFORM=xcb timeout 20 "$program" >"$work/out" 2>"$work/err" ||
+        status=$?
+    expect_one_line "xcb asked for, no X server" "$status" 'graphical display'
+    ! grep -q -i -e 'plugin' -e 'qt6-wayland' "$work/err" ||
+        fail "the line names the Wayland plugin, which is installed: $(cat "$work/err")"
     echo "ok: $scenario"
     exit 0
     ;;

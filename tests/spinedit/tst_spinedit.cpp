@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -389,11 +390,21 @@ private Q_SLOTS:
         field->selectAll();
         QApplication::clipboard()->setText(u"90\r\n"_s);
         QSignalSpy changes(field, &SpinEdit::changed);
-        const QPoint at(4, field->height() / 2);
-        QContextMenuEvent request(QContextMenuEvent::Mouse, at, field->mapToGlobal(at));
-        QApplication::sendEvent(field, &request);
+        // A right click through the window, as the platform delivers it, asks for the menu on the
+        // press or on the release as the platform has it.
+        const QPoint at(field->width() / 3, field->height() / 2);
+        const QPoint clicked = field->mapToGlobal(at);
+        QTest::mouseClick(m_dialog->windowHandle(), Qt::RightButton, {},
+                          field->mapTo(m_dialog, at));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
+        // At the pointer, down and to the right, where the screen leaves the menu room for that;
+        // a field at the screen's corner could not tell the pointer from the corner.
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QRect screen = field->screen()->availableGeometry();
+        QVERIFY(screen.contains(QRect(clicked, menu->size())));
+        QVERIFY((clicked - screen.topLeft()).manhattanLength() > 100);
+        QTRY_COMPARE(menu->geometry().topLeft(), clicked);
         const QList<QAction *> actions = menu->actions();
         const auto paste = std::find_if(actions.cbegin(), actions.cend(), [](QAction *action) {
             return action->text().startsWith(u"&Paste"_s);

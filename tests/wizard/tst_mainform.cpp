@@ -16,6 +16,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScreen>
@@ -28,8 +29,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #ifdef KRC_WAYLAND
 #include <private/qhighdpiscaling_p.h>
@@ -37,6 +40,7 @@
 #include <qpa/qplatformwindow.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -412,6 +416,98 @@ bool compositorAnswered(QWidget *window)
     return true;
 }
 
+#ifdef KRC_WAYLAND
+// What the window asks its compositor about its states while this lives, read from libwayland's
+// protocol log (WAYLAND_DEBUG=client), which it writes to standard error as each request goes out.
+// Standard error is held in a file meanwhile and gets all of it afterwards.
+class StateRequests final
+{
+public:
+    // libwayland reads the variable once, as the application connects.
+    static bool logged()
+    {
+        const QByteArray debug = qgetenv("WAYLAND_DEBUG");
+        return QGuiApplication::platformName().startsWith(u"wayland"_s)
+                && (debug.contains("client") || debug.contains('1'));
+    }
+
+    StateRequests() : m_file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        if (!m_file || m_saved < 0 || ::dup2(fileno(m_file), STDERR_FILENO) < 0)
+            qFatal("standard error could not be held");
+    }
+
+    ~StateRequests()
+    {
+        const QByteArray held = text();
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+        std::fclose(m_file);
+        std::fwrite(held.constData(), 1, size_t(held.size()), stderr);
+    }
+
+    Q_DISABLE_COPY_MOVE(StateRequests)
+
+    // In the order sent. libwayland 1.21 names the object xdg_toplevel@25, 1.23 xdg_toplevel#25.
+    QStringList sent() const
+    {
+        static const QRegularExpression request(
+                uR"(-> xdg_toplevel[@#]\d+\.((un)?set_(maximized|fullscreen)|set_minimized)\()"_s);
+        QStringList names;
+        for (const QString &line : QString::fromLocal8Bit(text()).split(u'\n')) {
+            if (const QRegularExpressionMatch match = request.match(line); match.hasMatch())
+                names.append(match.captured(1));
+        }
+        return names;
+    }
+
+private:
+    QByteArray text() const
+    {
+        std::fflush(stderr);
+        QByteArray all;
+        std::rewind(m_file);
+        char buffer[4096];
+        while (const size_t read = std::fread(buffer, 1, sizeof buffer, m_file))
+            all.append(buffer, qsizetype(read));
+        return all;
+    }
+
+    std::FILE *m_file;
+    int m_saved = -1;
+};
+
+// Tells what is wrong with the state requests SENT after the window was asked for STATES: each
+// maximise or full screen asked for is asked of the compositor and taken back there after it, and
+// nothing else is asked, above all no minimise where none was asked for. Empty when all is well.
+QString wrongStateRequests(Qt::WindowStates states, const QStringList &sent)
+{
+    QStringList expected;
+    if (states & Qt::WindowMaximized)
+        expected << u"set_maximized"_s << u"unset_maximized"_s;
+    if (states & Qt::WindowFullScreen)
+        expected << u"set_fullscreen"_s << u"unset_fullscreen"_s;
+    if (states & Qt::WindowMinimized)
+        expected << u"set_minimized"_s;
+    QStringList kinds = sent;
+    kinds.removeDuplicates();
+    kinds.sort();
+    expected.sort();
+    bool takenBack = true;
+    for (const auto &[set, unset] : {std::pair(u"set_maximized"_s, u"unset_maximized"_s),
+                                     std::pair(u"set_fullscreen"_s, u"unset_fullscreen"_s)}) {
+        if (sent.lastIndexOf(set) > sent.lastIndexOf(unset))
+            takenBack = false;
+    }
+    if (kinds == expected && takenBack)
+        return {};
+    return u"expected %1, each set_ followed by its unset_; sent %2"_s.arg(
+            expected.join(u", "_s), sent.isEmpty() ? u"none"_s : sent.join(u", "_s));
+}
+#endif
+
 // Counts the resize events that reach a widget at a size other than its own fixed size: the
 // sizes it would paint a frame at.
 class OtherSizes final : public QObject
@@ -472,20 +568,42 @@ void TestMainForm::windowStatesLeaveTheSize()
     for (int click = 1; click <= 2; ++click) {
         // A click comes to a window whose earlier requests the compositor has read.
         QVERIFY(compositorAnswered(m_form));
+        Qt::WindowStates states;
+#ifdef KRC_WAYLAND
+        // A request the compositor is sent is seen only in the protocol log; Qt's side alone
+        // would not show a window that asks to be minimised instead of taken back.
+        std::optional<StateRequests> requests;
+        if (StateRequests::logged())
+            requests.emplace();
+#endif
         if (grownBy.isValid()) {
 #ifdef KRC_WAYLAND
             const QRect dragged(window->geometry().topLeft(), window->size() + grownBy);
             window->handle()->setGeometry(QHighDpi::toNativeWindowGeometry(dragged, window));
 #endif
         } else {
-            const Qt::WindowStates states = window->windowStates() ^ asked;
+            states = window->windowStates() ^ asked;
             window->setWindowStates(states);
             // Taken back at once, before any platform answers; a minimise asked for with them
             // stays (Qt's Wayland client forgets it afterwards: xdg-shell reports no such state).
             QCOMPARE(window->windowStates(),
                      states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+#ifdef KRC_WAYLAND
+            // On the compositor too, before it answers: once it shows a state, Qt's client takes
+            // that back itself, which would hide a take-back the program never sent.
+            if (requests) {
+                const QString wrong = wrongStateRequests(states, requests->sent());
+                QVERIFY2(wrong.isEmpty(), qPrintable(u"at once: "_s + wrong));
+            }
+#endif
         }
         QVERIFY2(compositorAnswered(m_form), "the compositor ended the connection");
+#ifdef KRC_WAYLAND
+        if (requests) {
+            const QString wrong = wrongStateRequests(states, requests->sent());
+            QVERIFY2(wrong.isEmpty(), qPrintable(u"once answered: "_s + wrong));
+        }
+#endif
         QCOMPARE(window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen),
                  Qt::WindowStates());
         QCOMPARE(window->geometry(), geometry);
