@@ -17,7 +17,7 @@ class QWindow;
 // answer (a compositor may answer no frame of a window it does not show). Elsewhere it returns
 // true at once. Qt 6.5 takes the lock: the version check retires it.
 bool awaitFrameAnswer(QWindow *window,
-                      std::chrono::milliseconds patience = std::chrono::milliseconds(1000));
+                      std::chrono::milliseconds patience = std::chrono::milliseconds(2000));
 
 // Holds a window's close until its last frame is answered (awaitFrameAnswer). Owned by the window.
 class FrameAnswerBeforeClose final : public QObject
