@@ -42,6 +42,11 @@ void installAccessibility()
     QAccessible::installFactory(wizardInterface);
 }
 
+void uninstallAccessibility()
+{
+    QAccessible::removeFactory(wizardInterface);
+}
+
 void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts)
 {
     new PageAnnouncer(window, pages, resultTexts);

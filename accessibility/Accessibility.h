@@ -9,6 +9,8 @@ class QWidget;
 // Makes the interfaces through which a screen reader sees the window's own kinds of control.
 // Called once at start-up, after the application object exists, before any window is built.
 void installAccessibility();
+// Leaves the controls made from now on to Qt's own interfaces, the measure of ours.
+void uninstallAccessibility();
 
 // Lets a player who cannot see the window follow it: each page change is spoken at once, by the
 // page's heading (its accessible name) and its accessible description, or on the page holding

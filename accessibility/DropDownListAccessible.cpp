@@ -32,6 +32,15 @@ public:
         return QAccessibleWidget::text(t);
     }
 
+    // As Qt's own: a list that opens, and says whether it is open.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        s.expanded = list()->view()->isVisible();
+        return s;
+    }
+
     int childCount() const override { return 1; }
 
     QAccessibleInterface *child(int index) const override

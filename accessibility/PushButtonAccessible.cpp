@@ -39,8 +39,11 @@ public:
         return s;
     }
 
+    // As Qt's own: a disabled button offers nothing to do.
     QStringList actionNames() const override
     {
+        if (!widget()->isEnabled())
+            return QAccessibleWidget::actionNames();
         return QStringList {pressAction()} + QAccessibleWidget::actionNames();
     }
 

@@ -79,7 +79,9 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
+        // As Qt's line edit: editable text, read-only too where the field is.
         s.editable = true;
+        s.readOnly = field()->isReadOnly();
         s.selectableText = true;
         return s;
     }

@@ -18,6 +18,10 @@
 
 #include <memory>
 
+#ifdef KRC_X11_BELL
+#include "XBellListener.h"
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -306,6 +310,28 @@ private Q_SLOTS:
         QCOMPARE(m_dialog->field->text(), expected);
         QCOMPARE(beeps, expectedBeeps);
         QCOMPARE(changes.count(), typed.size() - expectedBeeps);
+    }
+
+    // The beep itself, as the X server rings it: the seam above only shows it was asked for.
+    void typingRingsTheXBell_data() { typing_data(); }
+    void typingRingsTheXBell()
+    {
+#ifdef KRC_X11_BELL
+        QFETCH(QString, typed);
+        QFETCH(int, expectedBeeps);
+        if (QGuiApplication::platformName() != u"xcb"_s)
+            QSKIP("the X server's bell is heard on X11 only");
+        XBellListener bell;
+        QVERIFY2(bell.isListening(), "no XKB on the X server");
+        setBeepFunction(nullptr);
+        focusField();
+
+        type(typed);
+
+        QCOMPARE(bell.rings(), expectedBeeps);
+#else
+        QSKIP("the X server's bell is heard on X11 only");
+#endif
     }
 
     void editingKeys_data()

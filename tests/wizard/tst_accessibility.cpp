@@ -16,12 +16,17 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QStyleOption>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -126,7 +131,44 @@ QStringList pageChangeSaid(QWidget *window)
     return said;
 }
 
+// What an action of a control's interface does.
+enum class Effect {
+    Clicks, // the button's click, done before the action returns
+    TogglesList, // opens the list when closed and closes it when open
+    TakesFocus,
+    NotOffered, // a disabled button has nothing to do
+};
+
+// The states a screen reader reads of a control, focus apart.
+QStringList statesOf(QAccessibleInterface *iface)
+{
+    const QAccessible::State s = iface->state();
+    QStringList states;
+    const std::pair<const char *, bool> bits[] = {
+            {"editable", s.editable},
+            {"readOnly", s.readOnly},
+            {"selectableText", s.selectableText},
+            {"focusable", s.focusable},
+            {"disabled", s.disabled},
+            {"defaultButton", s.defaultButton},
+            {"pressed", s.pressed},
+            {"checkable", s.checkable},
+            {"multiLine", s.multiLine},
+            {"passwordEdit", s.passwordEdit},
+            {"hasPopup", s.hasPopup},
+            {"expandable", s.expandable},
+            {"expanded", s.expanded},
+    };
+    for (const auto &[name, set] : bits) {
+        if (set)
+            states += QString::fromLatin1(name);
+    }
+    return states;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Effect)
 
 class TestAccessibility : public QObject, private WizardFixture
 {
@@ -152,6 +194,22 @@ private slots:
     void resultIsSpoken();
     void openedListSaysTheHighlightedItem();
     void focusMarkShows();
+    void actionsDoWhatQtsOwnDo_data();
+    void actionsDoWhatQtsOwnDo();
+    void textAtEveryOffset_data();
+    void textAtEveryOffset();
+    void statesAreQtsOwn_data();
+    void statesAreQtsOwn();
+    void treeWalksBothWays();
+
+private:
+    // A plain control of the same kind as one of ours, in the same state, with Qt's own
+    // interface: a push button, a drop-down list, or a line edit for a numeric field.
+    QWidget *qtsOwnCounterpart(QWidget *ours);
+    QLineEdit *qtsOwnLineEdit(const QString &text);
+
+    // Holds the counterparts: a window of its own, never shown.
+    std::unique_ptr<QWidget> m_plain;
 };
 
 void TestAccessibility::initTestCase()
@@ -170,7 +228,50 @@ void TestAccessibility::init()
 
 void TestAccessibility::cleanup()
 {
+    m_plain.reset();
     closeWindow();
+}
+
+QWidget *TestAccessibility::qtsOwnCounterpart(QWidget *ours)
+{
+    if (!m_plain)
+        m_plain = std::make_unique<QWidget>();
+    // Made and first asked for while ours are out of the way; Qt keeps that interface.
+    uninstallAccessibility();
+    QWidget *plain = nullptr;
+    if (auto *button = qobject_cast<QPushButton *>(ours)) {
+        auto *copy = new QPushButton(button->text(), m_plain.get());
+        copy->setDefault(button->isDefault());
+        plain = copy;
+    } else if (auto *list = qobject_cast<QComboBox *>(ours)) {
+        auto *copy = new QComboBox(m_plain.get());
+        for (int i = 0; i < list->count(); ++i)
+            copy->addItem(list->itemText(i));
+        copy->setCurrentIndex(list->currentIndex());
+        plain = copy;
+    } else if (auto *field = qobject_cast<SpinEdit *>(ours)) {
+        auto *copy = new QLineEdit(field->text(), m_plain.get());
+        copy->setReadOnly(field->isReadOnly());
+        plain = copy;
+    } else {
+        qFatal("no counterpart for %s", qPrintable(ours->objectName()));
+    }
+    plain->setEnabled(ours->isEnabled());
+    plain->setFocusPolicy(ours->focusPolicy());
+    accessible(plain);
+    installAccessibility();
+    return plain;
+}
+
+QLineEdit *TestAccessibility::qtsOwnLineEdit(const QString &text)
+{
+    if (!m_plain)
+        m_plain = std::make_unique<QWidget>();
+    uninstallAccessibility();
+    auto *edit = new QLineEdit(text, m_plain.get());
+    accessible(edit);
+    installAccessibility();
+    return edit;
 }
 
 void TestAccessibility::names_data()
@@ -559,6 +660,268 @@ void TestAccessibility::focusMarkShows()
     press(Qt::ALT | Qt::Key_B);
     QCOMPARE(pageOnShow(), 1);
     QVERIFY(marked(m_form->QualityCombo));
+}
+
+void TestAccessibility::actionsDoWhatQtsOwnDo_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<Effect>("effect");
+
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString setFocus = QAccessibleActionInterface::setFocusAction();
+    const QString showMenu = QAccessibleActionInterface::showMenuAction();
+    // A late click let keys typed meanwhile reach the page being left.
+    QTest::newRow("Back, press") << u"Button1"_s << 2 << press << Effect::Clicks;
+    QTest::newRow("Next, press") << u"Button2"_s << 2 << press << Effect::Clicks;
+    QTest::newRow("Finished, press") << u"Button2"_s << 7 << press << Effect::Clicks;
+    QTest::newRow("Cancel, press") << u"Button3"_s << 2 << press << Effect::Clicks;
+    QTest::newRow("Back, set focus") << u"Button1"_s << 2 << setFocus << Effect::TakesFocus;
+    QTest::newRow("Next while disabled") << u"Button2"_s << 1 << press << Effect::NotOffered;
+    QTest::newRow("quality list, show menu")
+            << u"QualityCombo"_s << 1 << showMenu << Effect::TogglesList;
+    QTest::newRow("quality list, press") << u"QualityCombo"_s << 1 << press << Effect::TogglesList;
+    QTest::newRow("quality list, set focus")
+            << u"QualityCombo"_s << 1 << setFocus << Effect::TakesFocus;
+    QTest::newRow("numeric field, set focus")
+            << u"CommandSpinEdit"_s << 2 << setFocus << Effect::TakesFocus;
+}
+
+void TestAccessibility::actionsDoWhatQtsOwnDo()
+{
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    QFETCH(QString, action);
+    QFETCH(Effect, effect);
+
+    goToPage(page, effect != Effect::NotOffered);
+    QWidget *widget = this->control(control);
+    QAccessibleActionInterface *ours = accessible(widget)->actionInterface();
+    QAccessibleActionInterface *qts = accessible(qtsOwnCounterpart(widget))->actionInterface();
+    QVERIFY(ours && qts);
+    // Each action Qt offers for the kind is offered, with the same keys (Qt gives an empty one
+    // where there is none).
+    const auto keys = [](QAccessibleActionInterface *iface, const QString &name) {
+        QStringList bindings = iface->keyBindingsForAction(name);
+        bindings.removeAll(QString());
+        return bindings;
+    };
+    for (const QString &name : qts->actionNames()) {
+        QVERIFY2(ours->actionNames().contains(name), qPrintable(name));
+        QCOMPARE(keys(ours, name), keys(qts, name));
+    }
+    QCOMPARE(ours->actionNames().contains(action), effect != Effect::NotOffered);
+
+    switch (effect) {
+    case Effect::Clicks:
+    case Effect::NotOffered: {
+        auto *button = qobject_cast<QPushButton *>(widget);
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        ours->doAction(action);
+        QCOMPARE(clicked.count(), effect == Effect::Clicks ? 1 : 0);
+        break;
+    }
+    case Effect::TogglesList: {
+        QAbstractItemView *view = qobject_cast<QComboBox *>(widget)->view();
+        ours->doAction(action);
+        QTRY_VERIFY(view->isVisible());
+        ours->doAction(action);
+        QTRY_VERIFY(!view->isVisible());
+        break;
+    }
+    case Effect::TakesFocus:
+        m_form->Button3->setFocus(Qt::TabFocusReason);
+        ours->doAction(action);
+        QTRY_COMPARE(QApplication::focusWidget(), widget);
+        QVERIFY(accessible(widget)->state().focused);
+        break;
+    }
+}
+
+void TestAccessibility::textAtEveryOffset_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("field, one digit") << u"CommandSpinEdit"_s << 2 << u"0"_s;
+    QTest::newRow("field, five digits") << u"CommandSpinEdit"_s << 2 << u"32000"_s;
+    QTest::newRow("field, signs") << u"SupportSpinEdit"_s << 6 << u"+5-"_s;
+    QTest::newRow("field, blanks between") << u"TechSpinEdit"_s << 5 << u" 12 34 "_s;
+    QTest::newRow("field, empty") << u"BreachSpinEdit"_s << 3 << QString();
+    QTest::newRow("list, chosen item") << u"QualityCombo"_s << 1 << u"Veteran"_s;
+    QTest::newRow("list, nothing chosen") << u"QualityCombo"_s << 1 << QString();
+}
+
+// Checked against Qt's own line edit holding the same text. A field's text from any offset but
+// 0 came out wrong while the whole text stayed right.
+void TestAccessibility::textAtEveryOffset()
+{
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    QFETCH(QString, text);
+
+    goToPage(page, false);
+    QWidget *widget = this->control(control);
+    if (auto *field = qobject_cast<SpinEdit *>(widget))
+        field->setText(text);
+    else
+        qobject_cast<QComboBox *>(widget)->setCurrentIndex(
+                qobject_cast<QComboBox *>(widget)->findText(text));
+    QAccessibleTextInterface *ours = accessible(widget)->textInterface();
+    QAccessibleTextInterface *qts = accessible(qtsOwnLineEdit(text))->textInterface();
+    QVERIFY(ours && qts);
+
+    const int count = int(text.size());
+    QCOMPARE(ours->characterCount(), count);
+    for (int start = 0; start <= count; ++start) {
+        for (int end = start; end <= count; ++end)
+            QCOMPARE(ours->text(start, end), text.mid(start, end - start));
+    }
+    using Reader = QString (QAccessibleTextInterface::*)(int, QAccessible::TextBoundaryType, int *,
+                                                         int *) const;
+    const std::pair<const char *, Reader> readers[] = {
+            {"at", &QAccessibleTextInterface::textAtOffset},
+            {"before", &QAccessibleTextInterface::textBeforeOffset},
+            {"after", &QAccessibleTextInterface::textAfterOffset},
+    };
+    for (const auto &[where, read] : readers) {
+        // Qt 6.4's own word and sentence reading never returns at the end of a text, nor at a
+        // word that starts after a sign or a blank.
+        for (const auto boundary : {QAccessible::CharBoundary, QAccessible::ParagraphBoundary,
+                                    QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+            for (int offset = 0; offset <= count; ++offset) {
+                int start = -9, end = -9, qtStart = -9, qtEnd = -9;
+                const QString got = (ours->*read)(offset, boundary, &start, &end);
+                const QString expected = (qts->*read)(offset, boundary, &qtStart, &qtEnd);
+                const auto said = [](const QString &text, int from, int to) {
+                    return u"\"%1\" %2-%3"_s.arg(text).arg(from).arg(to);
+                };
+                QVERIFY2(got == expected && start == qtStart && end == qtEnd,
+                         qPrintable(u"%1 offset %2, boundary %3: %4, Qt's %5"_s.arg(
+                                 QLatin1StringView(where), QString::number(offset),
+                                 QString::number(int(boundary)), said(got, start, end),
+                                 said(expected, qtStart, qtEnd))));
+            }
+        }
+    }
+
+    auto *field = qobject_cast<SpinEdit *>(widget);
+    if (!field || count < 3)
+        return;
+    // A selection and an edit away from the start, as Qt's line edit takes them.
+    ours->setSelection(0, 1, count - 1);
+    QCOMPARE(field->selectedText(), text.mid(1, count - 2));
+    int start = -1, end = -1;
+    ours->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(1, count - 1));
+    QAccessibleEditableTextInterface *editable = accessible(widget)->editableTextInterface();
+    QAccessibleEditableTextInterface *qtsEditable
+            = accessible(m_plain->findChild<QLineEdit *>())->editableTextInterface();
+    QVERIFY(editable && qtsEditable);
+    const auto edit = [&](auto change) {
+        change(editable);
+        change(qtsEditable);
+        QCOMPARE(field->text(), m_plain->findChild<QLineEdit *>()->text());
+    };
+    edit([](QAccessibleEditableTextInterface *e) { e->replaceText(1, 2, u"9"_s); });
+    edit([&](QAccessibleEditableTextInterface *e) { e->insertText(count, u"7"_s); });
+    edit([](QAccessibleEditableTextInterface *e) { e->deleteText(1, 3); });
+}
+
+void TestAccessibility::statesAreQtsOwn_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("Back") << u"Button1"_s << 2 << false;
+    QTest::newRow("Next, the default") << u"Button2"_s << 2 << false;
+    QTest::newRow("Next while disabled") << u"Button2"_s << 1 << false;
+    QTest::newRow("Cancel") << u"Button3"_s << 2 << false;
+    QTest::newRow("quality list") << u"QualityCombo"_s << 1 << false;
+    // Said editable, which a screen reader reads as a field to type in.
+    QTest::newRow("numeric field") << u"CommandSpinEdit"_s << 2 << false;
+    QTest::newRow("numeric field, percentage") << u"SupportSpinEdit"_s << 6 << false;
+    QTest::newRow("numeric field, read-only") << u"TechSpinEdit"_s << 5 << true;
+}
+
+void TestAccessibility::statesAreQtsOwn()
+{
+    QFETCH(QString, control);
+    QFETCH(int, page);
+    QFETCH(bool, readOnly);
+
+    goToPage(page, false);
+    QWidget *widget = this->control(control);
+    if (auto *field = qobject_cast<SpinEdit *>(widget))
+        field->setReadOnly(readOnly);
+    QAccessibleInterface *ours = accessible(widget);
+    QCOMPARE(statesOf(ours).join(u' '), statesOf(accessible(qtsOwnCounterpart(widget))).join(u' '));
+
+    if (!widget->isEnabled()) {
+        QVERIFY(!ours->state().focused);
+        return;
+    }
+    QWidget *elsewhere = widget == m_form->Button3 ? m_form->Button1 : m_form->Button3;
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+    QVERIFY(!ours->state().focused);
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+    QVERIFY(ours->state().focused);
+
+    if (auto *list = qobject_cast<QComboBox *>(widget)) {
+        list->showPopup();
+        QTRY_VERIFY(ours->state().expanded);
+        list->hidePopup();
+        QTRY_VERIFY(!ours->state().expanded);
+    }
+}
+
+// Every child an interface gives has it as its parent and is found again at its index, so a
+// screen reader walking down the tree finds each control, and the notification Qt below 6.8 shows
+// in a status bar outside the window.
+void TestAccessibility::treeWalksBothWays()
+{
+    QSet<QObject *> reached;
+    const std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *iface) {
+        reached += iface->object();
+        const int count = iface->childCount();
+        for (int i = 0; i < count; ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            QVERIFY2(child,
+                     qPrintable(u"%1: no child %2"_s.arg(iface->text(QAccessible::Name)).arg(i)));
+            QCOMPARE(iface->indexOfChild(child), i);
+            QCOMPARE(child->parent(), iface);
+            walk(child);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    };
+    walk(accessible(m_form));
+    if (QTest::currentTestFailed())
+        return;
+    for (QWidget *control : std::initializer_list<QWidget *> {
+                 m_form->Button1, m_form->Button2, m_form->Button3, m_form->Panel1,
+                 m_form->QualityCombo, m_form->QualityCombo->view(), m_form->CommandSpinEdit,
+                 m_form->SupportSpinEdit, m_form->JumpShipCheckBox, m_form->NumberValue})
+        QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
+
+    goToPage(2);
+    heard.clear();
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    QTRY_COMPARE(announcements().size(), 1);
+    const Heard said = announcements().constFirst();
+    if (said.type != QAccessible::ObjectShow)
+        return; // the announcement event has no object of its own
+    QVERIFY(said.object);
+    QAccessibleInterface *bar = accessible(said.object)->parent();
+    QVERIFY(bar);
+    reached.clear();
+    walk(bar);
+    QVERIFY2(reached.contains(said.object), "the status bar does not lead to its notification");
 }
 
 QTEST_MAIN(TestAccessibility)
