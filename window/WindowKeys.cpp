@@ -1,7 +1,10 @@
 #include "window/WindowKeys.h"
 
+#include "window/AccessKeyByPlace.h"
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include <utility>
@@ -12,6 +15,25 @@ void press(QPushButton *button)
 {
     if (button->isEnabled())
         button->click();
+}
+
+// What Qt's access key does to the control, but a push button acts at once, as below.
+void actAsAccessKey(QWidget &control)
+{
+    QWidget *target = &control;
+    if (auto *label = qobject_cast<QLabel *>(&control)) {
+        target = label->buddy();
+        if (target->focusPolicy() != Qt::NoFocus)
+            target->setFocus(Qt::ShortcutFocusReason);
+        if (!qobject_cast<QAbstractButton *>(target)) {
+            control.window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            return;
+        }
+    }
+    if (auto *button = qobject_cast<QPushButton *>(target))
+        press(button);
+    else if (auto *button = qobject_cast<QAbstractButton *>(target))
+        button->animateClick();
 }
 
 } // namespace
@@ -65,6 +87,10 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
     }
 
     const auto *key = static_cast<QKeyEvent *>(event);
+    if (QWidget *control = accessKeyByPlace(*m_window, *key)) {
+        actAsAccessKey(*control);
+        return true;
+    }
     const bool modified
             = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     switch (key->key()) {

@@ -18,6 +18,10 @@
 #               OUTPUT_DIR/wayland-road-COMPOSITOR.log, the window as it opened to
 #               OUTPUT_DIR/COMPOSITOR.png. The window's app id, which the dock matches with the
 #               desktop entry, is APP_ID.
+#   access-keys-weston
+#               on Qt's Wayland platform under weston, with ru, which has no Latin letters, as the
+#               keyboard's only layout: Alt and the keys that type N and B in the US layout go to
+#               the next page and back, and Escape ends it with exit code 0.
 #   lost-compositor
 #               weston ends under the program's shown window: one line on standard error, exit
 #               code 0.
@@ -260,6 +264,28 @@ road-weston | road-mutter)
             fail "the window was destroyed with its last frame ${at_close:-never seen}"
         echo "ok: the window's last frame was answered before it was destroyed"
     fi
+    ;;
+access-keys-weston)
+    only_layout ru
+    start_accessibility_bus
+    start_weston
+    env -u DISPLAY "$program" >"$work/program.log" 2>&1 &
+    app_pid=$!
+    kill_at_exit "$app_pid"
+    "$here/screen_reader_road.py" ready - || fail "the window never became ready for keys"
+    alt_and_key AB06
+    "$here/screen_reader_road.py" page - "Quality Value" ||
+        fail "Alt and the key of N did not go to the Quality page"
+    echo "Alt and the key of N: the Quality page"
+    alt_and_key AB05
+    "$here/screen_reader_road.py" page - "$KRC_TITLE" ||
+        fail "Alt and the key of B did not go back to the welcome page"
+    echo "Alt and the key of B: the welcome page"
+    xdotool key Escape
+    wait_for_exit "$app_pid" 10 "the program"
+    [ "$exit_status" -eq 0 ] || fail "exit code $exit_status"
+    echo "ok: $scenario"
+    exit 0
     ;;
 lost-compositor)
     # The window is shown once weston has given it the keyboard, which a screen reader hears.

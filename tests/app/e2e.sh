@@ -4,7 +4,9 @@
 #   e2e.sh PROGRAM X_CLOSE GRAB_WINDOW OUTPUT_DIR SCENARIO
 # Scenarios: road (one rating by keys, with a click to open the quality list, ending in
 # "Finished"; what a screen reader is given at each step goes to OUTPUT_DIR/screen-reader-road.txt),
-# escape, cancel (a click), close-box (the message a window manager sends).
+# escape, cancel (a click), close-box (the message a window manager sends), access-keys-LAYOUT
+# (with LAYOUT, one without Latin letters such as ru or gr, as the keyboard's only layout, Alt
+# and the keys that type N and B in the US layout go to the next page and back).
 set -euo pipefail
 here=$(dirname "$0")
 . "$here/session.sh"
@@ -14,6 +16,14 @@ mkdir -p "$out_dir"
 begin_session
 start_xvfb
 start_accessibility_bus
+
+page_on_show() {
+    "$here/screen_reader_road.py" page "$window" "$1" || fail "$2"
+}
+
+case "$scenario" in
+access-keys-*) only_layout "${scenario#access-keys-}" ;;
+esac
 
 # Arguments change nothing; one scenario passes some to show it.
 arguments=()
@@ -41,6 +51,15 @@ cancel)
     ;;
 close-box)
     "$x_close" "$window"
+    ;;
+access-keys-*)
+    alt_and_key AB06
+    page_on_show "Quality Value" "Alt and the key of N did not go to the Quality page"
+    echo "Alt and the key of N: the Quality page"
+    alt_and_key AB05
+    page_on_show "$KRC_TITLE" "Alt and the key of B did not go back to the welcome page"
+    echo "Alt and the key of B: the welcome page"
+    xdotool key Escape
     ;;
 *)
     echo "unknown scenario $scenario"; exit 2 ;;

@@ -7,6 +7,8 @@ reads the result texts back, and waits for each step's state instead of sleeping
 
     screen_reader_road.py ready WINDOW_ID
         waits until the window is ready for keys: the focus is on Next
+    screen_reader_road.py page WINDOW_ID HEADING
+        waits until the page on show is the one with that heading
     screen_reader_road.py road WINDOW_ID PRINTOUT GRAB_WINDOW PICTURE
     screen_reader_road.py road - PRINTOUT    keys only (see KEYBOARD_ONLY)
 
@@ -512,6 +514,15 @@ def main():
     if sys.argv[1] == "ready":
         road = Road(sys.argv[2], None)
         road.wait_focus(pyatspi.ROLE_PUSH_BUTTON, "Next", "the focus on Next")
+        return 0
+    if sys.argv[1] == "page":
+        road, heading = Road(sys.argv[2], None), sys.argv[3]
+        try:
+            road.wait_for(lambda: (lambda p: p is not None and heading in (p.name, p.description))(
+                road.page()), f'the page "{heading}"')
+        except Failure as failure:
+            print(f"FAIL: {failure}; on show: {road.describe(road.page())}", flush=True)
+            return 1
         return 0
     window_id, printout, grab_window, picture = (sys.argv[2:6] + [None, None])[:4]
     road = Road(window_id, printout)

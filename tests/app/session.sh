@@ -24,6 +24,10 @@
 #                              line, matching PATTERN, to standard error and nothing else
 #   in_private_dbus_session "$0" "$@"     runs the calling script again in a D-Bus session of its own
 #   start_accessibility_bus               the bus a screen reader listens on, in that session
+#   only_layout LAYOUT         makes LAYOUT, one without Latin letters, the X server's only
+#                              keyboard layout; its keymap goes to $work/keymap.xkb
+#   alt_and_key NAME           Alt and the key that keymap names NAME (AB05: B in the US layout),
+#                              by their key codes
 # Actions at exit run in the reverse order of their registration, so what started last ends first.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../resources/app-info.env"
@@ -249,4 +253,31 @@ start_accessibility_bus() {
     dbus-send --session --print-reply --reply-timeout=20000 --dest=org.a11y.Bus /org/a11y/bus \
         org.a11y.Bus.GetAddress >/dev/null || fail "no accessibility bus"
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# Makes LAYOUT the keyboard's only layout, and fails where that leaves a Latin letter in the
+# keymap, which Qt would find for an access key by itself. A compositor in the X server takes the
+# keymap from it.
+only_layout() {
+    setxkbmap -layout "$1" || fail "setxkbmap -layout $1"
+    xkbcomp -xkb "$DISPLAY" "$work/keymap.xkb" 2>/dev/null || fail "the keymap could not be read"
+    local latin
+    latin=$(awk '/^xkb_symbols/,/^};/' "$work/keymap.xkb" | grep -oE '[[,] *[A-Za-z] *[],]' |
+        head -n 3 | tr -d '\n') || true
+    [ -z "$latin" ] || fail "the $1 layout has Latin letters: $latin"
+}
+
+# The key code of the key that the keymap names NAME (AB05 is B's place in the US layout).
+keycode() {
+    awk -v name="<$1>" '$1 == name && $2 == "=" {sub(";", "", $3); print $3; exit}' \
+        "$work/keymap.xkb"
+}
+
+# Alt and the key named NAME, pressed by their key codes as a keyboard sends them: xdotool's key
+# names would be typed with whatever key it finds or maps for them.
+alt_and_key() {
+    local alt key
+    alt=$(keycode LALT) key=$(keycode "$1")
+    [ -n "$alt" ] && [ -n "$key" ] || fail "no key code for LALT or $1 in the keymap"
+    xdotool keydown "$alt" key "$key" keyup "$alt"
 }

@@ -82,6 +82,8 @@ private slots:
     void acceptanceRules();
     void keyRules_data();
     void keyRules();
+    void accessKeysByPlace_data();
+    void accessKeysByPlace();
     void clampRunsWhileTheOldPageShows();
     void heldStepButtonStopsWithThePageChange();
     void supportValueAtNext_data();
@@ -1319,6 +1321,120 @@ void TestMainForm::keyRules()
     QCOMPARE(textsAfter, textsBefore);
     if (auto *field = qobject_cast<SpinEdit *>(focused()); field && newPage != page)
         QCOMPARE(field->selectedText(), field->text());
+}
+
+// Alt and a letter key as the keyboard reports it: what the layout types there (key and text)
+// and which key it is (its X11 key code: B is 56, N 57, C 54, L 46 on a PC keyboard). newPage and
+// newFocus as in keyRules; label gives a label a caption with an access key first.
+void TestMainForm::accessKeysByPlace_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("nextDisabled");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("keycode");
+    QTest::addColumn<int>("newPage");
+    QTest::addColumn<QString>("newFocus");
+
+    struct Press
+    {
+        char32_t letter; // what the layout types
+        uint keycode;
+        Qt::KeyboardModifiers modifiers = Qt::AltModifier;
+    };
+    const auto row = [](const char *name, int page, const char *focus, Press press, int newPage,
+                        const char *newFocus, bool nextDisabled = false, const char *label = "") {
+        const QString text = QString::fromUcs4(&press.letter, 1);
+        QTest::newRow(name) << page << nextDisabled << QString::fromUtf8(label)
+                            << QString::fromLatin1(focus) << int(press.modifiers)
+                            << int(QChar::toUpper(press.letter)) << text << press.keycode << newPage
+                            << QString::fromLatin1(newFocus);
+    };
+    const bool disabled = true;
+
+    // Layouts without Latin letters: the US layout's letter at that key.
+    row("ru, и on B's key from a field: Back", 3, "SuccessSpinEdit", {U'и', 56}, 2,
+        "CommandSpinEdit");
+    row("ru, т on N's key from the check box: Next", 4, "JumpShipCheckBox", {U'т', 57}, 5,
+        "TechSpinEdit");
+    row("gr, ν on N's key from a field: Next", 2, "CommandSpinEdit", {U'ν', 57}, 3,
+        "SuccessSpinEdit");
+    row("gr, β on B's key from the result page: Back", 7, "TabSheet8", {U'β', 56}, 6,
+        "SupportSpinEdit");
+    row("il, נ on B's key from the closed list: Back", 1, "QualityCombo", {U'נ', 56}, 0,
+        "TabSheet1");
+    row("il, מ on N's key from a field: Next", 5, "TechSpinEdit", {U'מ', 57}, 6, "SupportSpinEdit");
+    row("ara, lam-alef on B's key: Back", 6, "SupportSpinEdit", {U'\uFEFB', 56}, 5, "TechSpinEdit");
+    row("ir, د on N's key: Next", 3, "FailedSpinEdit", {U'د', 57}, 4, "JumpShipCheckBox");
+    // Layouts with Latin letters: the letter typed counts, once, wherever its key is.
+    row("us, b on B's key: Back, once", 3, "SuccessSpinEdit", {U'b', 56}, 2, "CommandSpinEdit");
+    row("dvorak, b on N's key: Back", 3, "SuccessSpinEdit", {U'b', 57}, 2, "CommandSpinEdit");
+    row("dvorak, x on B's key: nothing", 3, "SuccessSpinEdit", {U'x', 56}, 3, "SuccessSpinEdit");
+    row("dvorak, n on L's key: Next", 4, "JumpShipCheckBox", {U'n', 46}, 5, "TechSpinEdit");
+    // What the access key itself would not do, the key in its place does not do either.
+    row("ru, и: Back disabled on the welcome page", 0, "Button2", {U'и', 56}, 0, "Button2");
+    row("ru, т: Next disabled, no level chosen", 1, "QualityCombo", {U'т', 57}, 1, "QualityCombo",
+        disabled);
+    row("ru, т on the result page: Finished has no access key", 7, "TabSheet8", {U'т', 57}, 7,
+        "TabSheet8");
+    row("ru, и with Ctrl and Alt", 3, "SuccessSpinEdit",
+        {U'и', 56, Qt::ControlModifier | Qt::AltModifier}, 3, "SuccessSpinEdit");
+    row("ru, и of a key whose code is unknown", 3, "SuccessSpinEdit", {U'и', 0}, 3,
+        "SuccessSpinEdit");
+    row("ru, ю on the full stop's key: no letter there in the US layout", 3, "SuccessSpinEdit",
+        {U'ю', 60}, 3, "SuccessSpinEdit");
+    // A label's access key gives its buddy the focus.
+    const char *commandLabel = "Label11=Enter the &Command Value here.";
+    row("us, c: the label's buddy", 2, "Button2", {U'c', 54}, 2, "CommandSpinEdit", false,
+        commandLabel);
+    row("ru, с on C's key: the label's buddy", 2, "Button2", {U'с', 54}, 2, "CommandSpinEdit",
+        false, commandLabel);
+    row("ru, и on B's key, shared by Back and a label: nothing", 2, "CommandSpinEdit", {U'и', 56},
+        2, "CommandSpinEdit", false, "Label11=&Both values here.");
+}
+
+void TestMainForm::accessKeysByPlace()
+{
+    QFETCH(int, page);
+    QFETCH(bool, nextDisabled);
+    QFETCH(QString, label);
+    QFETCH(QString, focus);
+    QFETCH(int, modifiers);
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(uint, keycode);
+    QFETCH(int, newPage);
+    QFETCH(QString, newFocus);
+
+#ifdef Q_OS_WIN
+    // Windows numbers the same keys 8 lower.
+    const quint32 nativeScanCode = keycode ? keycode - 8 : 0;
+#else
+    const quint32 nativeScanCode = keycode;
+#endif
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    goToPage(page, !nextDisabled);
+    if (!label.isEmpty())
+        control<QLabel>(label.section(u'=', 0, 0))->setText(label.section(u'=', 1));
+    widget(focus)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(focused(), widget(focus));
+
+    // As Qt delivers a key from the window system: its shortcuts first, else the press.
+    QWidget *target = focused();
+    if (!qt_sendShortcutOverrideEvent(target, 0, key, held, text)) {
+        QKeyEvent press(QEvent::KeyPress, key, held, nativeScanCode, 0, 0, text);
+        QApplication::sendEvent(target, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, held, nativeScanCode, 0, 0, text);
+    QApplication::sendEvent(focused(), &release);
+
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(pageIndex(), newPage);
+    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(newPage));
+    QCOMPARE(focused(), widget(newFocus));
 }
 
 void TestMainForm::clampRunsWhileTheOldPageShows()
