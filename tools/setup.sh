@@ -15,7 +15,7 @@ packages=(
 if [ "${1:-}" = tests ]; then
     packages+=(
         clang libclang-rt-dev clang-format
-        xvfb xauth xdotool procps
+        xvfb xauth xdotool procps x11-xkb-utils
         openbox qt6-gtk-platformtheme
         weston mutter
         dbus at-spi2-core python3-pyatspi orca
