@@ -486,27 +486,37 @@ private:
 // nothing else is asked, above all no minimise where none was asked for. Empty when all is well.
 QString wrongStateRequests(Qt::WindowStates states, const QStringList &sent)
 {
-    QStringList expected;
-    if (states & Qt::WindowMaximized)
-        expected << u"set_maximized"_s << u"unset_maximized"_s;
-    if (states & Qt::WindowFullScreen)
-        expected << u"set_fullscreen"_s << u"unset_fullscreen"_s;
-    if (states & Qt::WindowMinimized)
-        expected << u"set_minimized"_s;
-    QStringList kinds = sent;
-    kinds.removeDuplicates();
-    kinds.sort();
-    expected.sort();
-    bool takenBack = true;
+    // Qt 6.8's client may leave out the set_ request of a state taken back at once, and may ask
+    // for a minimise twice; the take-back and the minimise asked for must be there.
+    QStringList allowed;
+    QStringList needed;
+    if (states & Qt::WindowMaximized) {
+        allowed << u"set_maximized"_s << u"unset_maximized"_s;
+        needed << u"unset_maximized"_s;
+    }
+    if (states & Qt::WindowFullScreen) {
+        allowed << u"set_fullscreen"_s << u"unset_fullscreen"_s;
+        needed << u"unset_fullscreen"_s;
+    }
+    if (states & Qt::WindowMinimized) {
+        allowed << u"set_minimized"_s;
+        needed << u"set_minimized"_s;
+    }
+    bool right = std::all_of(sent.cbegin(), sent.cend(),
+                             [&](const QString &request) { return allowed.contains(request); })
+            && std::all_of(needed.cbegin(), needed.cend(),
+                           [&](const QString &request) { return sent.contains(request); });
     for (const auto &[set, unset] : {std::pair(u"set_maximized"_s, u"unset_maximized"_s),
                                      std::pair(u"set_fullscreen"_s, u"unset_fullscreen"_s)}) {
         if (sent.lastIndexOf(set) > sent.lastIndexOf(unset))
-            takenBack = false;
+            right = false;
     }
-    if (kinds == expected && takenBack)
+    if (right)
         return {};
-    return u"expected %1, each set_ followed by its unset_; sent %2"_s.arg(
-            expected.join(u", "_s), sent.isEmpty() ? u"none"_s : sent.join(u", "_s));
+    return u"expected %1, with only %2, each set_ followed by its unset_; sent %3"_s.arg(
+            needed.isEmpty() ? u"none"_s : needed.join(u", "_s),
+            allowed.isEmpty() ? u"none"_s : allowed.join(u", "_s),
+            sent.isEmpty() ? u"none"_s : sent.join(u", "_s));
 }
 #endif
 
