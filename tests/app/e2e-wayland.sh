@@ -59,23 +59,26 @@ pointer_is_at() { [ "$(pointer_in_window)" = "$1" ]; }
 # True once the protocol log holds at least COUNT lines that match PATTERN.
 logged() { [ "$(grep -c -e "$2" "$work/program.log")" -ge "$1" ]; }
 
+# Functions of the awk programs that read the protocol log.
+log_functions='
+    function number(object) { sub(/.*[@#]/, "", object); return object + 0 }
+    # The number of the object that the request on this line goes to.
+    function target() {
+        text = $0; sub(/.*-> */, "", text); sub(/\..*/, "", text)
+        return number(text)
+    }
+    # The arguments of the request on this line, split at ", " into args.
+    function arguments() {
+        text = $0; sub(/^[^(]*\(/, "", text); sub(/\)[^)]*$/, "", text)
+        sub(/^new id /, "", text)
+        return split(text, args, /, (new id )?/)
+    }'
+
 # The frames the window's toplevel surfaces showed, from the protocol log: for each commit that
 # leaves a buffer on such a surface, one line "GEOMETRY in BUFFER": the window geometry in force
 # (xdg_surface.set_window_geometry, applied with the commit) and the attached buffer, each W x H.
 frames_shown() {
-    awk '
-        function number(object) { sub(/.*[@#]/, "", object); return object + 0 }
-        # The number of the object that the request on this line goes to.
-        function target() {
-            text = $0; sub(/.*-> */, "", text); sub(/\..*/, "", text)
-            return number(text)
-        }
-        # The arguments of the request on this line, split at ", " into args.
-        function arguments() {
-            text = $0; sub(/^[^(]*\(/, "", text); sub(/\)[^)]*$/, "", text)
-            sub(/^new id /, "", text)
-            return split(text, args, /, (new id )?/)
-        }
+    awk "$log_functions"'
         !/ -> / { next }
         /\.get_xdg_surface\(/ { arguments(); surface_of[number(args[1])] = number(args[2]) }
         /xdg_surface[@#][0-9]+\.get_toplevel\(/ { toplevel[surface_of[target()]] = 1 }
@@ -103,24 +106,14 @@ frames_shown() {
 # was destroyed, from the protocol log: "in flight", or "answered". Qt's Wayland client below 6.5
 # crashes when that answer arrives while the window is destroyed, so the window waits for it.
 frame_at_close() {
-    awk '
-        function number(object) { sub(/.*[@#]/, "", object); return object + 0 }
-        # The number of the object that the request on this line goes to.
-        function target() {
-            text = $0; sub(/.*-> */, "", text); sub(/\..*/, "", text)
-            return number(text)
-        }
+    awk "$log_functions"'
         BEGIN { in_flight = -1 }
         !/ -> / && /wl_callback[@#][0-9]+\.done\(/ {
             text = $0; sub(/\.done\(.*/, "", text)
             if (number(text) == in_flight) in_flight = -1
         }
         !/ -> / { next }
-        /\.get_xdg_surface\(/ {
-            text = $0; sub(/^[^(]*\(new id /, "", text); sub(/\).*/, "", text)
-            split(text, args, /, /)
-            surface_of[number(args[1])] = number(args[2])
-        }
+        /\.get_xdg_surface\(/ { arguments(); surface_of[number(args[1])] = number(args[2]) }
         /xdg_surface[@#][0-9]+\.get_toplevel\(/ { toplevel = surface_of[target()] }
         /wl_surface[@#][0-9]+\.frame\(/ && target() == toplevel {
             text = $0; sub(/.*new id /, "", text); in_flight = number(text)
