@@ -16,8 +16,10 @@ class QWindow;
 // once no frame is in flight or the window is hidden, false once PATIENCE has passed without an
 // answer (a compositor may answer no frame of a window it does not show). Elsewhere it returns
 // true at once. Qt 6.5 takes the lock: the version check retires it.
-bool awaitFrameAnswer(QWindow *window,
-                      std::chrono::milliseconds patience = std::chrono::milliseconds(2000));
+// How long a window's close waits at most.
+inline constexpr std::chrono::milliseconds closingPatience(2000);
+
+bool awaitFrameAnswer(QWindow *window, std::chrono::milliseconds patience = closingPatience);
 
 // Holds a window's close until its last frame is answered (awaitFrameAnswer). Owned by the window.
 class FrameAnswerBeforeClose final : public QObject
