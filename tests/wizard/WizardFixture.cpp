@@ -2,7 +2,6 @@
 
 #include "controls/PageControl.h"
 #include "controls/SpinEdit.h"
-#include "window/WaylandFrameAnswer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,12 +35,44 @@ QTestData &newWorkedExampleRow(std::string_view name)
             << QString::fromStdString(e.numberText()) << QString::fromStdString(e.letterText());
 }
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+namespace {
+
+class UpdateRequestSeen : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            seen = true;
+        return false;
+    }
+};
+
+} // namespace
+#endif
+
 bool WizardFixture::settleFrames(QWindow *window)
 {
-    // Weston answers no frame of a minimised window, which Qt then counts as not exposed; a late
-    // answer would still come within a second. A loaded machine may be slow to answer a shown one.
-    const bool shown = window && window->isExposed();
-    return awaitFrameAnswer(window, std::chrono::seconds(shown ? 5 : 1)) || !window->isExposed();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    if (!window || !QGuiApplication::platformName().startsWith(u"wayland"_s))
+        return true;
+    // Qt holds an update request back until the frame in flight is answered; with nothing
+    // repainted, no frame follows it. A compositor answers no frame of a window it hides (a
+    // minimised one), and Qt then counts the window as no longer exposed.
+    UpdateRequestSeen filter;
+    window->installEventFilter(&filter);
+    window->requestUpdate();
+    const bool answered = QTest::qWaitFor([&] { return filter.seen || !window->isExposed(); });
+    window->removeEventFilter(&filter);
+    return answered;
+#else
+    Q_UNUSED(window);
+    return true;
+#endif
 }
 
 void WizardFixture::openWindow()
