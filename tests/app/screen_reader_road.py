@@ -20,7 +20,6 @@ round, saying so (see Road.open_list).
 The road is the worked example "regular unit with a breach graded C" of tests/worked-examples.csv.
 """
 import os
-import re
 import subprocess
 import sys
 import time
@@ -28,6 +27,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+import wayland_log
 from shared_facts import TITLE, spaced, worked_example
 
 EXAMPLE = worked_example("regular unit with a breach graded C")
@@ -45,9 +45,6 @@ STATE_TIMEOUT = 30  # seconds: generous, so that a loaded machine only slows the
 # The keys of the road as the compositor names them to the program: evdev key codes.
 EVDEV_KEYS = {"Down": 108, "Escape": 1, "F4": 62, "Return": 28, "KP_Enter": 96, "Tab": 15,
               "space": 57}
-ALT_KEYS = {56, 100}  # left and right Alt
-MODIFIER_KEYS = ALT_KEYS | {29, 97, 42, 54, 125, 126}  # and Control, Shift, Super
-ALT_MASK = 8  # Mod1, Alt's bit in the modifiers of an xkb keymap
 
 
 class Failure(Exception):
@@ -55,42 +52,16 @@ class Failure(Exception):
 
 
 class ProtocolLog:
-    """What the compositor told the program about the keyboard, from the program's protocol log:
-    its key and modifiers events, in order. libwayland 1.21 writes wl_keyboard@24, 1.23
-    wl_keyboard#24."""
-    EVENT = re.compile(r"\bwl_keyboard[@#][0-9]+\.(key|modifiers)\(([-0-9, ]*)\)")
+    """What the compositor told the program about the keyboard, read anew at each look."""
 
     def __init__(self, path):
         self.path = path
 
-    def events(self):
-        with open(self.path, encoding="utf-8", errors="replace") as log:
-            for line in log:
-                match = self.EVENT.search(line)
-                if match and " -> " not in line:  # events only, not requests
-                    yield match.group(1), [int(a) for a in match.group(2).split(",")]
-
     def alt(self):
-        """(told, released): whether the modifiers the program was last told hold Alt, and whether
-        the last Alt key event it got is a release."""
-        told = released = False
-        for name, args in self.events():
-            if name == "modifiers":
-                told = bool((args[1] | args[2]) & ALT_MASK)
-            elif args[2] in ALT_KEYS:
-                released = args[3] == 0
-        return told, released
+        return wayland_log.alt(wayland_log.read(self.path))
 
     def last_press(self):
-        """(evdev code, Alt told) of the last key other than a modifier the program got pressed,
-        or None."""
-        told, last = False, None
-        for name, args in self.events():
-            if name == "modifiers":
-                told = bool((args[1] | args[2]) & ALT_MASK)
-            elif args[3] == 1 and args[2] not in MODIFIER_KEYS:
-                last = args[2], told
-        return last
+        return wayland_log.last_press(wayland_log.read(self.path))
 
 
 class Road:
