@@ -28,27 +28,26 @@ import pyatspi
 from gi.repository import GLib
 
 import wayland_log
-from shared_facts import TITLE, spaced, worked_example
+from road import Failure, Road
+from shared_facts import PAGES, RESULT_HEADING, TITLE, spaced, worked_example
 
 EXAMPLE = worked_example("regular unit with a breach graded C")
-QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
+QUALITY_PAGE = PAGES[0]
+QUALITY_LABEL = QUALITY_PAGE.fields[0].label
 NUMBER_TEXT = EXAMPLE.number_text
 LETTER_TEXT = EXAMPLE.letter_text
-RESULT_HEADING = "Final Keldmark's Rating"
+# What a focused field of each kind is to AT-SPI.
+ROLES = {"number": pyatspi.ROLE_SPIN_BUTTON, "check": pyatspi.ROLE_CHECK_BOX,
+         "list": pyatspi.ROLE_COMBO_BOX}
 # In place of the window: the X window is not the program's (a Wayland compositor's, say), and
 # the keys alone drive the road: the list opens with Alt+Down, Escape there only closes it, the
 # rating is computed with the keypad's Enter and Escape ends it.
 KEYBOARD_ONLY = "-"
-STATE_TIMEOUT = 30  # seconds: generous, so that a loaded machine only slows the test down
 
 
 # The keys of the road as the compositor names them to the program: evdev key codes.
 EVDEV_KEYS = {"Down": 108, "Escape": 1, "F4": 62, "Return": 28, "KP_Enter": 96, "Tab": 15,
               "space": 57}
-
-
-class Failure(Exception):
-    pass
 
 
 class ProtocolLog:
@@ -64,19 +63,16 @@ class ProtocolLog:
         return wayland_log.last_press(wayland_log.read(self.path))
 
 
-class Road:
+class AtspiRoad(Road):
     def __init__(self, window_id, printout):
+        super().__init__(printout)
         self.window_id = window_id
-        self.printout = printout
-        self.lines = []
         self.heard = []
         self.last_heard = []
         self.focus = None
-        self.step_number = 0
         self.context = GLib.MainContext.default()
         log = os.environ.get("KRC_PROTOCOL_LOG")
         self.log = ProtocolLog(log) if log else None
-        self.sent = None  # the road's last key, as xdotool names it
         self.alt_held = False  # whether the compositor has held Alt after the road let go of it
         pyatspi.Registry.registerEventListener(
             self.hear, "object:state-changed", "object:property-change", "object:value-changed",
@@ -198,6 +194,11 @@ class Road:
             return None
         return t.getText(0, t.characterCount)
 
+    def centre(self, node):
+        """The middle of the control on the screen."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x + box.width // 2, box.y + box.height // 2
+
     def describe(self, node):
         if node is None:
             return "nothing"
@@ -212,36 +213,6 @@ class Road:
         if node.description:
             words.append("description \"%s\"" % node.description.replace("\n", " | "))
         return " ".join(words)
-
-    # --- driving and waiting
-
-    def wait_for(self, probe, what):
-        deadline = time.monotonic() + STATE_TIMEOUT
-        while True:
-            self.pump()
-            try:
-                found = probe()
-            except Exception:  # an object that went away while being read: look again
-                found = None
-            if found:
-                return found
-            if time.monotonic() > deadline:
-                raise Failure(f"timed out waiting for {what}")
-            time.sleep(0.05)
-
-    def key(self, name):
-        self.sent = name
-        subprocess.run(["xdotool", "key", name], check=True)
-
-    def key_held_until(self, name, probe, what):
-        """Holds the key down until probe holds. A Wayland popup takes the keyboard only with the
-        serial of the latest input event, which is the press only while the key is still down."""
-        self.sent = name
-        subprocess.run(["xdotool", "keydown", name], check=True)
-        try:
-            return self.wait_for(probe, what)
-        finally:
-            subprocess.run(["xdotool", "keyup", name], check=True)
 
     # --- what the compositor told the program about the keyboard
 
@@ -298,15 +269,13 @@ class Road:
         self.key_held_until("F4", list_open, "the list opened by F4")
         return "F4"
 
-    def click(self, x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", self.window_id, str(x), str(y),
-                        "click", "1"], check=True)
-
     def wait_focus(self, role, name, what):
         return self.wait_for(
             lambda: (lambda f: f if f is not None and f.getRole() == role
                      and (name is None or f.name == name) else None)(self.focused()),
             what)
+
+    # --- driving and the printout
 
     def wait_value(self, node, number):
         self.wait_for(lambda: self.value(node)[0] == number, f"{node.name} to read {number}")
@@ -315,16 +284,6 @@ class Road:
         for digit in digits:
             self.key(digit)
         self.wait_value(field, float(digits))
-
-    # --- the printout and the checks
-
-    def say(self, line):
-        print(line, flush=True)
-        self.lines.append(line)
-
-    def check(self, condition, fact):
-        if not condition:
-            raise Failure(fact)
 
     def step(self, action, heading, announced=True):
         """Prints what the screen reader is given once the page with this heading shows."""
@@ -358,9 +317,20 @@ class Road:
         self.heard = []
         return page, focus, [b.name for b in buttons]
 
-    def save(self):
-        with open(self.printout, "w", encoding="utf-8") as out:
-            out.write("\n".join(self.lines) + "\n")
+
+
+def fill(r, field):
+    """Gives the focused field of the page its value from the worked example; says how."""
+    value = getattr(EXAMPLE, field.column)
+    node = r.wait_focus(ROLES[field.kind], field.label, f'the focus on "{field.label}"')
+    if field.kind == "check":
+        if not value:
+            return ""
+        r.key("space")
+        r.wait_for(lambda: r.has(node, pyatspi.STATE_CHECKED), "the box to be checked")
+        return "; Space ticks the box"
+    r.type_number(node, str(value))
+    return f"; {spaced(value)} typed"
 
 
 def drive(road, grab_window, picture):
@@ -371,7 +341,7 @@ def drive(road, grab_window, picture):
 
     r.key("Return")
     r.wait_focus(pyatspi.ROLE_DIALOG, TITLE, "the focus on the window (Next is disabled)")
-    r.step("Enter presses Next", "Quality Value")
+    r.step("Enter presses Next", QUALITY_PAGE.heading)
 
     def list_open():
         f = r.focused()
@@ -386,11 +356,13 @@ def drive(road, grab_window, picture):
         opened_by = r.open_list(list_open)
         r.key("Escape")
         r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the list closed by Escape")
-        r.step(f"{opened_by} opens the quality list; Escape closes it", "Quality Value",
+        r.step(f"{opened_by} opens the quality list; Escape closes it", QUALITY_PAGE.heading,
                announced=False)
         opened_by = r.open_list(list_open)
     else:
-        r.click(264, 242)
+        combo = r.wait_for(lambda: next((n for n in r.fresh() if n.getRole() == ROLES["list"]
+                                         and n.name == QUALITY_LABEL), None), "the list")
+        r.click(*r.centre(combo))
         r.wait_for(list_open, "the open list")
     item = r.current_item()
     while item != EXAMPLE.quality_item:
@@ -404,60 +376,26 @@ def drive(road, grab_window, picture):
     if r.window_id != KEYBOARD_ONLY:
         opened_by = "A click"
     r.step(f"{opened_by} opens the quality list; Down to {EXAMPLE.quality_item}; Enter",
-           "Quality Value",
-           announced=False)
+           QUALITY_PAGE.heading, announced=False)
     r.check(combo.name == QUALITY_LABEL, f'list named "{combo.name}"')
 
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Enter the Command Value here.",
-                         "the focus on the command field")
-    r.type_number(field, str(EXAMPLE.command))
-    _, focus, _ = r.step(f"Enter: the Command page; {spaced(EXAMPLE.command)} typed",
-                         "Command Value")
-    r.check(r.value(focus) == (EXAMPLE.command, 0, 32000), f"command field reads {r.value(focus)}")
-
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Successfully Completed",
-                         "the focus on the successes")
-    r.type_number(field, str(EXAMPLE.successes))
-    r.step(f"Enter: the Combat Record page; {spaced(EXAMPLE.successes)} typed",
-           "Combat Record Value")
-    r.key("Tab")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Failed Missions", "the focus on the failures")
-    r.type_number(field, str(EXAMPLE.failures))
-    r.key("Tab")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Breaches of Contract",
-                         "the focus on the breaches")
-    r.type_number(field, str(EXAMPLE.breaches))
-    r.step(f"Tab; {spaced(EXAMPLE.failures)} typed; Tab; {spaced(EXAMPLE.breaches)} typed",
-           "Combat Record Value", announced=False)
-
-    r.key("Return")
-    box = r.wait_focus(pyatspi.ROLE_CHECK_BOX, None, "the focus on the check box")
-    if EXAMPLE.jumpships:
-        r.key("space")
-        r.wait_for(lambda: r.has(box, pyatspi.STATE_CHECKED), "the box to be checked")
-    ticked = "; Space ticks the box" if EXAMPLE.jumpships else ""
-    r.step(f"Enter: the Transportation page{ticked}", "Transportation Value")
-    r.key("Tab")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Percentage DropShip Capacity",
-                         "the focus on the DropShip field")
-    r.type_number(field, str(EXAMPLE.dropship))
-    _, focus, _ = r.step(f"Tab; {spaced(EXAMPLE.dropship)} typed", "Transportation Value",
-                         announced=False)
-    r.check(r.value(focus) == (EXAMPLE.dropship, 0, 100), f"DropShip field reads {r.value(focus)}")
-
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Unit's Technology Rating",
-                         "the focus on the technology field")
-    r.type_number(field, str(EXAMPLE.technology))
-    r.step(f"Enter: the Technology page; {spaced(EXAMPLE.technology)} typed", "Technology Value")
-
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Command's Support Percentage",
-                         "the focus on the support field")
-    r.type_number(field, str(EXAMPLE.support))
-    r.step(f"Enter: the Support page; {spaced(EXAMPLE.support)} typed", "Support Value")
+    for page in PAGES[1:]:
+        r.key("Return")
+        done = []
+        for number, field in enumerate(page.fields):
+            if number:
+                r.key("Tab")
+            done.append((f"Enter: the {page.name} page" if number == 0 else "Tab")
+                        + fill(r, field))
+            if number == 0 or number == len(page.fields) - 1:
+                # The page change, then the rest of the page's fields in one step.
+                _, focus, _ = r.step("; ".join(done), page.heading,
+                                     announced=number == 0)
+                done = []
+                if field.kind == "number":
+                    value = (getattr(EXAMPLE, field.column), field.low, field.high)
+                    r.check(r.value(focus) == value,
+                            f"{field.label} reads {r.value(focus)}, not {value}")
 
     # A real keypad Enter, where the keyboard alone drives the road.
     r.key("KP_Enter" if r.window_id == KEYBOARD_ONLY else "Return")
@@ -483,11 +421,11 @@ def drive(road, grab_window, picture):
 
 def main():
     if sys.argv[1] == "ready":
-        road = Road(sys.argv[2], None)
+        road = AtspiRoad(sys.argv[2], None)
         road.wait_focus(pyatspi.ROLE_PUSH_BUTTON, "Next", "the focus on Next")
         return 0
     if sys.argv[1] == "page":
-        road, heading = Road(sys.argv[2], None), sys.argv[3]
+        road, heading = AtspiRoad(sys.argv[2], None), sys.argv[3]
         try:
             road.wait_for(lambda: (lambda p: p is not None and heading in (p.name, p.description))(
                 road.page()), f'the page "{heading}"')
@@ -496,7 +434,7 @@ def main():
             return 1
         return 0
     window_id, printout, grab_window, picture = (sys.argv[2:6] + [None, None])[:4]
-    road = Road(window_id, printout)
+    road = AtspiRoad(window_id, printout)
     try:
         drive(road, grab_window, picture)
     except Failure as failure:

@@ -1,8 +1,10 @@
 """What the Python tests share with the build and the other tests: the program's title and version
-(resources/app-info.env) and the worked examples (tests/worked-examples.csv).
+(resources/app-info.env), the worked examples (tests/worked-examples.csv) and the pages a rating
+goes through, with their fields in tab order.
 
-    from shared_facts import TITLE, worked_example
+    from shared_facts import PAGES, TITLE, worked_example
 """
+import collections
 import csv
 import pathlib
 import re
@@ -11,6 +13,30 @@ import types
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # The items of the quality list, as the window shows them; a worked example gives the index.
 QUALITY_ITEMS = ("Green", "Regular", "Veteran", "Elite")
+# A field of a page: the worked example's column it takes, its accessible name, its kind (list,
+# number or check) and, for a number, its range.
+Field = collections.namedtuple("Field", "column label kind low high", defaults=(None, None))
+Page = collections.namedtuple("Page", "heading name fields")
+# The pages from the first field on, in order; the welcome page comes before, the result after.
+PAGES = (
+    Page("Quality Value", "Quality",
+         (Field("quality", "Enter the unit's Average Quality Rating here.", "list"),)),
+    Page("Command Value", "Command",
+         (Field("command", "Enter the Command Value here.", "number", 0, 32000),)),
+    Page("Combat Record Value", "Combat Record",
+         (Field("successes", "Successfully Completed", "number", 0, 32000),
+          Field("failures", "Failed Missions", "number", 0, 32000),
+          Field("breaches", "Breaches of Contract", "number", 0, 32000))),
+    Page("Transportation Value", "Transportation",
+         (Field("jumpships", "Unit owns any JumpShips or WarShips", "check"),
+          Field("dropship", "Percentage DropShip Capacity", "number", 0, 100))),
+    Page("Technology Value", "Technology",
+         (Field("technology", "Unit's Technology Rating", "number", 0, 100),)),
+    Page("Support Value", "Support",
+         (Field("support", "Command's Support Percentage", "number", 0, 100),)),
+)
+QUALITY_HINT = "Next is available once a quality is chosen."
+RESULT_HEADING = "Final Keldmark's Rating"
 
 
 def _app_info():
