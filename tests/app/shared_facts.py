@@ -36,6 +36,9 @@ PAGES = (
          (Field("support", "Command's Support Percentage", "number", 0, 100),)),
 )
 QUALITY_HINT = "Next is available once a quality is chosen."
+# The result page's texts: "Numeric Representation: 49", "Keldmark's Rating: C".
+NUMBER_LABEL = "Numeric Representation"
+LETTER_LABEL = "Keldmark's Rating"
 RESULT_HEADING = "Final Keldmark's Rating"
 
 
@@ -63,8 +66,8 @@ def worked_example(name):
                     value == "yes" if key == "jumpships" else int(value)
                     for key, value in row.items()})
                 example.quality_item = QUALITY_ITEMS[example.quality]
-                example.number_text = f"Numeric Representation: {example.total}"
-                example.letter_text = f"Keldmark's Rating: {example.grade}"
+                example.number_text = f"{NUMBER_LABEL}: {example.total}"
+                example.letter_text = f"{LETTER_LABEL}: {example.grade}"
                 return example
     raise KeyError(f"no worked example named {name!r} in tests/worked-examples.csv")
 
