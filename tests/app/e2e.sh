@@ -46,8 +46,7 @@ escape)
     xdotool key Escape
     ;;
 cancel)
-    # Cancel stands in the button bar at 368, 355 and is 75 x 25.
-    xdotool mousemove --window "$window" 405 367 click 1
+    "$here/screen_reader_road.py" click "$window" Cancel || fail "no Cancel to click"
     ;;
 close-box)
     "$x_close" "$window"

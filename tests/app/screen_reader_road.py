@@ -9,6 +9,8 @@ reads the result texts back, and waits for each step's state instead of sleeping
         waits until the window is ready for keys: the focus is on Next
     screen_reader_road.py page WINDOW_ID HEADING
         waits until the page on show is the one with that heading
+    screen_reader_road.py click WINDOW_ID BUTTON
+        clicks the middle of the button of that name, where AT-SPI places it
     screen_reader_road.py road WINDOW_ID PRINTOUT GRAB_WINDOW PICTURE
     screen_reader_road.py road - PRINTOUT    keys only (see KEYBOARD_ONLY)
 
@@ -432,6 +434,16 @@ def main():
         except Failure as failure:
             print(f"FAIL: {failure}; on show: {road.describe(road.page())}", flush=True)
             return 1
+        return 0
+    if sys.argv[1] == "click":
+        road, name = AtspiRoad(sys.argv[2], None), sys.argv[3]
+        try:
+            button = road.wait_for(lambda: next((b for b in road.buttons() if b.name == name),
+                                                None), f'the button "{name}"')
+        except Failure as failure:
+            print(f"FAIL: {failure}", flush=True)
+            return 1
+        road.click(*road.centre(button))
         return 0
     window_id, printout, grab_window, picture = (sys.argv[2:6] + [None, None])[:4]
     road = AtspiRoad(window_id, printout)
