@@ -14,7 +14,7 @@ app_pid=$!
 kill_at_exit "$app_pid"
 "$here/screen_reader_road.py" ready - || fail "the window never became ready for keys"
 alt_and_key AB06
-"$here/screen_reader_road.py" page - "Quality Value" ||
+"$here/screen_reader_road.py" page - "$("$here/shared_facts.py" heading 1)" ||
     fail "Alt and the key of N did not go to the Quality page"
 echo "Alt and the key of N: the Quality page"
 alt_and_key AB05

@@ -53,7 +53,7 @@ close-box)
     ;;
 access-keys-*)
     alt_and_key AB06
-    page_on_show "Quality Value" "Alt and the key of N did not go to the Quality page"
+    page_on_show "$("$here/shared_facts.py" heading 1)" "Alt and the key of N did not go to the Quality page"
     echo "Alt and the key of N: the Quality page"
     alt_and_key AB05
     page_on_show "$KRC_TITLE" "Alt and the key of B did not go back to the welcome page"
