@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """What the Python tests share with the build and the other tests: the program's title and version
 (resources/app-info.env), the worked examples (tests/worked-examples.csv) and the window's layout,
 with the pages a rating goes through (PAGES) taken from it.

@@ -1,4 +1,6 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
+# The system's own Python, without the site packages another may load: it starts quickly, and the
+# scripts ask many times a second.
 """Reads a Wayland client's protocol log (WAYLAND_DEBUG=client): what the program asked of the
 compositor and what it was told, in order. libwayland 1.21 (Debian 12) writes an object as
 wl_pointer@17, 1.23 (Debian 13) as wl_pointer#17 and names the event queue in braces; both read
