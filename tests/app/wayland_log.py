@@ -11,7 +11,6 @@ As a command, for the shell scripts:
     wayland_log.py LOG has COUNT NAME...  true once COUNT messages of the NAMEs are in the log
     wayland_log.py LOG count NAME...      how many messages of the NAMEs the log holds
     wayland_log.py LOG args NAME          the arguments of each such message, one a line
-    wayland_log.py LOG window-size        "W H": the fixed size the window asked for
     wayland_log.py LOG frames             one line a frame the toplevel showed (see frames)
     wayland_log.py LOG frame-at-close     "in flight" or "answered" (see frame_at_close)
     wayland_log.py LOG acked-other-size   true if the window acknowledged a configure of another
@@ -205,11 +204,6 @@ def main(argv):
     elif query == "args":
         for m in matching(messages, *rest):
             print(", ".join(str(a) for a in m.args))
-    elif query == "window-size":
-        size = window_size(messages)
-        if size is None:
-            return 1
-        print(*size)
     elif query == "frames":
         for geometry, buffer in frames(messages):
             print(f"{size_text(geometry)} in {size_text(buffer)}")
