@@ -17,7 +17,7 @@ reads the result texts back, and waits for each step's state instead of sleeping
 With KRC_PROTOCOL_LOG naming the program's protocol log (WAYLAND_DEBUG=client), the road reads
 what the compositor told the program about the keyboard: a failure says when the compositor lost
 or held a modifier, and a compositor that holds Alt after Alt+Down has opened the list is worked
-round, saying so (see Road.open_list).
+round, saying so (see AtspiRoad.open_list).
 
 The road is the worked example "regular unit with a breach graded C" of tests/worked-examples.csv.
 """
