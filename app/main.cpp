@@ -6,19 +6,15 @@
 
 #include <QApplication>
 
-TForm1 *Form1 = nullptr;
-
 int main(int argc, char *argv[])
 {
-    const int exitCode = startUp(argc, argv, [] {
+    return startUp(argc, argv, [] {
         // The whole program speaks in the window font; Qt then never loads its default font.
         QApplication::setFont(windowFont(11));
         useOneStyle();
         installAccessibility();
-        Form1 = new TForm1;
-        return std::unique_ptr<QWidget>(Form1);
+        // The one main window, held by the start-up until the event loop has ended.
+        std::unique_ptr<QWidget> Form1 = std::make_unique<TForm1>();
+        return Form1;
     });
-    // The application has destroyed the window by now.
-    Form1 = nullptr;
-    return exitCode;
 }
