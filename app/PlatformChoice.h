@@ -8,6 +8,6 @@
 // XWayland) and the user has chosen no platform, the answer is X11.
 //
 // A door around Qt's choice of platform, on Linux with every Qt version (tried with 6.4 and 6.8);
-// no version check retires it, as no Qt version lets a Wayland window place itself. It fails safe
+// no version check retires it, as Wayland lets no window place itself. It fails safe
 // by leaving the choice to Qt wherever no X server answers or QT_QPA_PLATFORM names a platform.
 QByteArray preferredPlatform();
