@@ -284,21 +284,21 @@ void TForm1::UpdateButtons()
 // read.
 bool TForm1::pageAccepted(Page row) const
 {
-    const auto &accepts = pageRow(row).accepts;
-    if (std::holds_alternative<std::monostate>(accepts.front().input))
-        return true;
-    return std::any_of(accepts.begin(), accepts.end(), [this](const Condition &c) {
-        if (std::holds_alternative<std::monostate>(c.input))
-            return false;
-        switch (c.holds) {
-        case Holds::Chosen:
-            return (this->*std::get<Member<QComboBox>>(c.input))->currentIndex() >= 0;
-        case Holds::Checked: return (this->*std::get<Member<QCheckBox>>(c.input))->isChecked();
-        case Holds::ZeroOrMore: return (this->*std::get<Member<SpinEdit>>(c.input))->value() >= 0;
-        case Holds::AboveZero: return (this->*std::get<Member<SpinEdit>>(c.input))->value() > 0;
-        }
-        return false;
-    });
+    const std::span<const Condition> conditions = rule(row);
+    return conditions.empty()
+            || std::any_of(conditions.begin(), conditions.end(), [this](const Condition &c) {
+                   switch (c.holds) {
+                   case Holds::Chosen:
+                       return (this->*std::get<Member<QComboBox>>(c.input))->currentIndex() >= 0;
+                   case Holds::Checked:
+                       return (this->*std::get<Member<QCheckBox>>(c.input))->isChecked();
+                   case Holds::ZeroOrMore:
+                       return (this->*std::get<Member<SpinEdit>>(c.input))->value() >= 0;
+                   case Holds::AboveZero:
+                       return (this->*std::get<Member<SpinEdit>>(c.input))->value() > 0;
+                   }
+                   return false;
+               });
 }
 
 void TForm1::setButtonEnabled(QPushButton *button, bool enabled)
