@@ -141,19 +141,18 @@ def __getattr__(name):
     raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
 
 
-def main(argv):
-    """For the shell scripts: shared_facts.py heading INDEX (the page's accessible name), or
-    shared_facts.py place NAME ("x y width height" of the control in the window)."""
-    if argv[1] == "heading":
-        print(window_layout()["pages"][int(argv[2])]["accessible_name"])
-    elif argv[1] == "place":
-        place = control(argv[2])["place"]
-        print(place["x"], place["y"], place["width"], place["height"])
-    else:
-        print(f"unknown query {argv[1]}", file=sys.stderr)
-        return 2
-    return 0
+def _place(name):
+    place = control(name)["place"]
+    return f'{place["x"]} {place["y"]} {place["width"]} {place["height"]}'
+
+
+# For the shell scripts: shared_facts.py heading INDEX (the page's accessible name), or
+# shared_facts.py place NAME ("x y width height" of the control in the window).
+QUERIES = {"heading": lambda index: window_layout()["pages"][int(index)]["accessible_name"],
+           "place": _place}
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    if len(sys.argv) != 3 or sys.argv[1] not in QUERIES:
+        sys.exit(f"usage: shared_facts.py {'|'.join(QUERIES)} ARGUMENT")
+    print(QUERIES[sys.argv[1]](sys.argv[2]))
