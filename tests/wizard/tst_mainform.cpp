@@ -1822,6 +1822,7 @@ void TestMainForm::qualityListDrawsInTheWindowStyle()
 // its style by name, and the style from its file.
 void TestMainForm::desktopThemeAndStyleLoad()
 {
+#ifdef KRC_WAYLAND
     const QStringList expected
             = qEnvironmentVariable("KRC_DESKTOP_PLUGINS").split(u' ', Qt::SkipEmptyParts);
     if (expected.size() != 2)
@@ -1832,7 +1833,6 @@ void TestMainForm::desktopThemeAndStyleLoad()
             qFatal("the process's mappings could not be read");
         return maps.readAll().contains((u'/' + file + u'\n').toUtf8());
     };
-#ifdef KRC_WAYLAND
     QVERIFY2(loaded(expected[0]), qPrintable(expected[0] + u" is not loaded"_s));
     const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
     QVERIFY(theme);
