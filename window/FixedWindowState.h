@@ -25,9 +25,11 @@ public:
 
 private:
     void hold();
+    void takeBack();
     bool keepSize(const QResizeEvent *event);
 
     QWidget *m_window;
     QPointer<QWindow> m_handle;
     bool m_keepingSize = false;
+    bool m_takeBackAfterFrame = false;
 };
