@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "app/Application.h"
 #include "app/ErrorBox.h"
+#include "app/FontConfiguration.h"
 #include "app/LostDisplayWatch.h"
 #include "app/NoDisplayGuard.h"
 #include "app/PlatformChoice.h"
@@ -61,6 +62,7 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
     std::optional<LostDisplayWatch> lostDisplay;
     std::unique_ptr<QWidget> mainWindow;
     QString error;
+    useFontConfiguration();
     try {
         {
             const NoDisplayGuard noDisplay;
