@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         QApplication::setStyle(u"Fusion"_s);
 #endif
         installAccessibility();
-        Form1 = new TForm1;
+        Form1 = new TForm1(nullptr, TForm1::PageBuilding::AfterFirstPaint);
         return std::unique_ptr<QWidget>(Form1);
     });
     // The application has destroyed the window by now.

@@ -15,11 +15,13 @@
 #include "window/WaylandFrameAnswer.h"
 #include "window/WindowKeys.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -110,7 +112,7 @@ QWidget *WindowLayout::widgetOf(const TForm1 &form, const AnyMember &member)
             member);
 }
 
-TForm1::TForm1(QWidget *parent) : QDialog(parent)
+TForm1::TForm1(QWidget *parent, PageBuilding building) : QDialog(parent)
 {
     setWindowTitle(AppInfo::Title.toString());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -123,15 +125,37 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
 
     buildButtonBar();
     buildPageControl();
-    for (const PageRow &row : Pages)
-        buildPage(Page(&row - Pages));
+    buildPage(Page::Welcome);
+    m_builtPages = 1;
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
     new FixedWindowState(this);
     new FrameAnswerBeforeClose(this);
     new FocusMark(*this);
-    makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
+    // A screen reader that runs already may walk every page as soon as the window shows.
+    if (building == PageBuilding::AllAtOnce || QAccessible::isActive())
+        buildRemainingPages();
+}
+
+void TForm1::buildRemainingPages()
+{
+    if (pagesBuilt())
+        return;
+    for (; !pagesBuilt(); ++m_builtPages)
+        buildPage(Page(m_builtPages));
+    makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
+}
+
+bool TForm1::event(QEvent *event)
+{
+    // The first paint is under way: the rest follows once it has reached the screen, before any
+    // input waiting behind it.
+    if (event->type() == QEvent::Paint && !m_buildQueued && !pagesBuilt()) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, &TForm1::buildRemainingPages);
+    }
+    return QDialog::event(event);
 }
 
 void TForm1::buildButtonBar()
@@ -229,6 +253,7 @@ void TForm1::chainTabStops(QList<std::pair<int, QWidget *>> stops)
 
 void TForm1::Button1Click()
 {
+    buildRemainingPages();
     --PageIndex;
     PageControl1->setActivePage(PageControl1->page(PageIndex));
     UpdateButtons();
@@ -236,6 +261,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
+    buildRemainingPages();
     if (PageIndex == int(Page::Result)) {
         close();
         return;
@@ -259,6 +285,7 @@ void TForm1::QualityComboChange()
 
 void TForm1::UpdateButtons()
 {
+    buildRemainingPages();
     QWidget *page = PageControl1->activePage();
     // setParent() hides a widget, so only a real move needs show() again.
     if (Image1->parentWidget() != page) {
@@ -312,6 +339,7 @@ void TForm1::setButtonEnabled(QPushButton *button, bool enabled)
 
 void TForm1::CalculateRating()
 {
+    buildRemainingPages();
     RatingInputs inputs;
     inputs.QualityIndex = QualityCombo->currentIndex();
     inputs.CommandValue = int32_t(CommandSpinEdit->value());
