@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QDialog>
-
-#include <cstddef>
 #include <QList>
 
+#include <cstddef>
 #include <utility>
 
 class QCheckBox;

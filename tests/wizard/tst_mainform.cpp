@@ -302,9 +302,8 @@ QStringList describeWidgets(const QWidget &window)
                 QString::number(w->height()), w->parentWidget()->objectName(), w->accessibleName(),
                 w->accessibleDescription());
         if (const auto *label = qobject_cast<const QLabel *>(w))
-            line += u" text=%1 buddy=%2"_s.arg(label->text(),
-                                                label->buddy() ? label->buddy()->objectName()
-                                                               : QString());
+            line += u" text=%1 buddy=%2"_s.arg(
+                    label->text(), label->buddy() ? label->buddy()->objectName() : QString());
         described += line;
     }
     return described;
