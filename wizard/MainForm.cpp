@@ -127,11 +127,15 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QDialog(parent)
     buildPageControl();
     buildPage(Page::Welcome);
     m_builtPages = 1;
+    // The result page holds no tab stop, so it may come before the pages between; the screen
+    // reader's announcer needs its texts from the start.
+    buildPage(Page::Result);
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
     new FixedWindowState(this);
     new FrameAnswerBeforeClose(this);
     new FocusMark(*this);
+    makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
     // A screen reader that runs already may walk every page as soon as the window shows.
     if (building == PageBuilding::AllAtOnce || QAccessible::isActive())
@@ -142,9 +146,23 @@ void TForm1::buildRemainingPages()
 {
     if (pagesBuilt())
         return;
-    for (; !pagesBuilt(); ++m_builtPages)
+    const std::size_t first = m_builtPages;
+    for (; m_builtPages < std::size_t(Page::Result); ++m_builtPages)
         buildPage(Page(m_builtPages));
-    makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
+    ++m_builtPages;
+    for (DropDownList *list : findChildren<DropDownList *>())
+        makeListAccessible(*list);
+    // A screen reader that came up meanwhile knows the pages as they were: it is told of each
+    // control that is new on them.
+    if (QAccessible::isActive()) {
+        for (std::size_t page = first; page < std::size_t(Page::Result); ++page) {
+            const QWidget *sheet = this->*Pages[page].member;
+            for (QWidget *control : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                QAccessibleEvent created(control, QAccessible::ObjectCreated);
+                QAccessible::updateAccessibility(&created);
+            }
+        }
+    }
 }
 
 bool TForm1::event(QEvent *event)

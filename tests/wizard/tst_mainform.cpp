@@ -1,4 +1,5 @@
 #include "WizardFixture.h"
+#include "controls/Insignia.h"
 #include "controls/PageControl.h"
 #include "controls/SpinEdit.h"
 #include "window/WaylandFrameAnswer.h"
@@ -891,6 +892,11 @@ void TestMainForm::insignia()
             differing += large.pixel(x, y) != small.pixel(x / 2, y / 2);
     }
     QVERIFY2(differing > 1000, qPrintable(QString::number(differing)));
+    // The window's own reader gives what Qt's gives, where it reads a picture at all: the small
+    // one, stored uncompressed, is read at start.
+    QCOMPARE(readPaletteBitmap(u":/insignia.bmp"_s), small);
+    const QImage ownLarge = readPaletteBitmap(u":/insignia@2x.bmp"_s);
+    QVERIFY(ownLarge.isNull() || ownLarge == large);
 
     QCOMPARE(m_form->Image1->pixmap().size(), QSize(105, 104));
     // Background pixels show the page through; the rest show the picture of the screen's scale.
