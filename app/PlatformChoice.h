@@ -7,6 +7,3 @@
 // which a fixed-size window cannot follow. So where an X server answers (a Wayland session runs
 // XWayland) and the user has chosen no platform, the answer is X11.
 QByteArray preferredPlatform();
-
-// True when a Wayland compositor accepts connections where a Wayland client would look for one.
-bool waylandCompositorAnswers();
