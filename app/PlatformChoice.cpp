@@ -1,4 +1,5 @@
 #include "app/PlatformChoice.h"
+#include "app/WaylandSocketProbe.h"
 
 #include <QtGlobal>
 
