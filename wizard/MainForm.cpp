@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -138,8 +139,19 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QDialog(parent)
     makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
     // A screen reader that runs already may walk every page as soon as the window shows.
-    if (building == PageBuilding::AllAtOnce || QAccessible::isActive())
+    if (building == PageBuilding::AllAtOnce || QAccessible::isActive() || !lateBuildingServes())
         buildRemainingPages();
+}
+
+// Late pages on Wayland (a door; Qt 6.4, Wayland; no version check retires it yet). With the later
+// pages built after the first paint, the wizard's tests under weston crashed in 2 of 18 runs on a
+// loaded machine, in QBackingStore::resize during an expose of a newly shown window, and in 0 of 24
+// with the pages built at once; the cause is not known. So on Wayland the pages are built at once,
+// as before. It fails safe: any platform it cannot name as another builds them at once too.
+bool TForm1::lateBuildingServes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && !platform.startsWith(u"wayland"_s);
 }
 
 void TForm1::buildRemainingPages()

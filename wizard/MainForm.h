@@ -107,6 +107,9 @@ public:
     void Button3Click();
     void QualityComboChange();
 
+    // Whether the platform takes the pages after the first paint (see the door in MainForm.cpp).
+    static bool lateBuildingServes();
+
 protected:
     bool event(QEvent *event) override;
 

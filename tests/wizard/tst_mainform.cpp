@@ -327,6 +327,8 @@ void TestMainForm::laterPagesFollowTheFirstPaint()
     TForm1 late(nullptr, TForm1::PageBuilding::AfterFirstPaint);
     if (QAccessible::isActive())
         QSKIP("a running screen reader has every page built at once");
+    if (!TForm1::lateBuildingServes())
+        QSKIP("this platform has every page built at once");
     // Before the first paint only the first page holds its controls.
     QVERIFY(late.Label1);
     QVERIFY(late.Image1);
@@ -349,6 +351,8 @@ void TestMainForm::keyBeforeTheLaterPagesFindsItsPage()
     TForm1 late(nullptr, TForm1::PageBuilding::AfterFirstPaint);
     if (QAccessible::isActive())
         QSKIP("a running screen reader has every page built at once");
+    if (!TForm1::lateBuildingServes())
+        QSKIP("this platform has every page built at once");
     late.show();
     QVERIFY(!late.pagesBuilt());
     QTest::keyClick(&late, Qt::Key_Return);
