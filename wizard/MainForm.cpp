@@ -89,6 +89,44 @@ QLabel *makePicture(QWidget *page, const Control &c)
     return picture;
 }
 
+// What the builder relies on: each kind fills a member of its own type, a buddy belongs to a label,
+// and a rule reads each input as its type allows.
+constexpr bool fitsItsMember(const Control &c)
+{
+    const bool label = std::holds_alternative<Member<QLabel>>(c.member);
+    if (!label && !std::holds_alternative<std::monostate>(c.buddy))
+        return false;
+    switch (c.kind) {
+    case Picture:
+    case Heading:
+    case FixedHeading:
+    case Paragraph:
+    case Line:
+    case AutoLine:
+    case Notice: return label;
+    case List: return std::holds_alternative<Member<QComboBox>>(c.member);
+    case NumericField: return std::holds_alternative<Member<SpinEdit>>(c.member);
+    case CheckBox: return std::holds_alternative<Member<QCheckBox>>(c.member);
+    }
+    return false;
+}
+static_assert(std::all_of(std::begin(Controls), std::end(Controls), fitsItsMember));
+
+constexpr bool readsItsInput(const Condition &c)
+{
+    switch (c.holds) {
+    case Holds::Chosen: return std::holds_alternative<Member<QComboBox>>(c.input);
+    case Holds::Checked: return std::holds_alternative<Member<QCheckBox>>(c.input);
+    case Holds::ZeroOrMore:
+    case Holds::AboveZero: return std::holds_alternative<Member<SpinEdit>>(c.input);
+    }
+    return false;
+}
+static_assert(std::all_of(std::begin(Pages), std::end(Pages), [](const PageRow &row) {
+    const std::span<const Condition> conditions = rule(Page(&row - Pages));
+    return std::all_of(conditions.begin(), conditions.end(), readsItsInput);
+}));
+
 // Makes the widget of a control's kind and puts it into the member of the same type.
 template<typename T>
 QWidget *fill(TForm1 &form, const Control &c, QWidget *page, T *(*make)(QWidget *, const Control &))
@@ -240,7 +278,8 @@ void TForm1::buildPage(Page page)
         case List:
             w = fill(*this, c, sheet, makeList);
             // activated() is the user's choice; it stays silent when code sets the index.
-            connect(QualityCombo, &QComboBox::activated, this, &TForm1::QualityComboChange);
+            connect(static_cast<QComboBox *>(w), &QComboBox::activated, this,
+                    &TForm1::QualityComboChange);
             break;
         case NumericField:
             w = fill(*this, c, sheet, makeSpinEdit);
@@ -341,21 +380,21 @@ void TForm1::UpdateButtons()
 // read.
 bool TForm1::pageAccepted(Page row) const
 {
-    const auto &accepts = pageRow(row).accepts;
-    if (std::holds_alternative<std::monostate>(accepts.front().input))
-        return true;
-    return std::any_of(accepts.begin(), accepts.end(), [this](const Condition &c) {
-        if (std::holds_alternative<std::monostate>(c.input))
-            return false;
-        switch (c.holds) {
-        case Holds::Chosen:
-            return (this->*std::get<Member<QComboBox>>(c.input))->currentIndex() >= 0;
-        case Holds::Checked: return (this->*std::get<Member<QCheckBox>>(c.input))->isChecked();
-        case Holds::ZeroOrMore: return (this->*std::get<Member<SpinEdit>>(c.input))->value() >= 0;
-        case Holds::AboveZero: return (this->*std::get<Member<SpinEdit>>(c.input))->value() > 0;
-        }
-        return false;
-    });
+    const std::span<const Condition> conditions = rule(row);
+    return conditions.empty()
+            || std::any_of(conditions.begin(), conditions.end(), [this](const Condition &c) {
+                   switch (c.holds) {
+                   case Holds::Chosen:
+                       return (this->*std::get<Member<QComboBox>>(c.input))->currentIndex() >= 0;
+                   case Holds::Checked:
+                       return (this->*std::get<Member<QCheckBox>>(c.input))->isChecked();
+                   case Holds::ZeroOrMore:
+                       return (this->*std::get<Member<SpinEdit>>(c.input))->value() >= 0;
+                   case Holds::AboveZero:
+                       return (this->*std::get<Member<SpinEdit>>(c.input))->value() > 0;
+                   }
+                   return false;
+               });
 }
 
 void TForm1::setButtonEnabled(QPushButton *button, bool enabled)

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <variant>
@@ -271,6 +272,16 @@ inline constexpr Control Controls[] = {
 constexpr const PageRow &pageRow(Page page)
 {
     return Pages[std::size_t(page)];
+}
+
+// The page's Next rule without the places it leaves unused; empty: Next is always enabled.
+constexpr std::span<const Condition> rule(Page page)
+{
+    const auto &accepts = pageRow(page).accepts;
+    const auto unused = std::find_if(accepts.begin(), accepts.end(), [](const Condition &c) {
+        return std::holds_alternative<std::monostate>(c.input);
+    });
+    return {accepts.begin(), unused};
 }
 
 // The design's name of a member of the form; empty for none.

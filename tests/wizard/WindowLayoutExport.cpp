@@ -94,11 +94,9 @@ QJsonObject layout()
     QJsonArray pages;
     for (const PageRow &p : Pages) {
         QJsonArray accepts;
-        for (const Condition &c : p.accepts) {
-            if (!std::holds_alternative<std::monostate>(c.input))
-                accepts.append(QJsonObject {{u"input"_s, nameOf(c.input).toString()},
-                                            {u"holds"_s, holdsName(c.holds)}});
-        }
+        for (const Condition &c : rule(Page(&p - Pages)))
+            accepts.append(QJsonObject {{u"input"_s, nameOf(c.input).toString()},
+                                        {u"holds"_s, holdsName(c.holds)}});
         const QStringView heading = nameOf(p.heading);
         pages.append(QJsonObject {
                 {u"index"_s, int(&p - Pages)},
