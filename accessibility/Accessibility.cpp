@@ -54,6 +54,11 @@ void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &
     new PageAnnouncer(window, pages, resultTexts);
     const QList<DropDownList *> lists = window.findChildren<DropDownList *>();
     for (DropDownList *list : lists)
-        QObject::connect(list, &DropDownList::popupShown, list,
-                         [list] { announceHighlightedItem(list); });
+        makeListAccessible(*list);
+}
+
+void makeListAccessible(DropDownList &list)
+{
+    QObject::connect(&list, &DropDownList::popupShown, &list,
+                     [list = &list] { announceHighlightedItem(list); });
 }

@@ -14,7 +14,8 @@ int main(int argc, char *argv[])
         useOneStyle();
         installAccessibility();
         // The one main window, held by the start-up until the event loop has ended.
-        std::unique_ptr<QWidget> Form1 = std::make_unique<TForm1>();
+        std::unique_ptr<QWidget> Form1
+                = std::make_unique<TForm1>(nullptr, TForm1::PageBuilding::AfterFirstPaint);
         return Form1;
     });
 }

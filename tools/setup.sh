@@ -11,6 +11,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev git
     qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+    libfontconfig-dev
     libx11-dev libxcb1-dev libxtst-dev libgtest-dev libbenchmark-dev
     fonts-liberation2 x11-utils qt6-wayland
 )

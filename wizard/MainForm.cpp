@@ -15,11 +15,14 @@
 #include "window/WaylandFrameAnswer.h"
 #include "window/WindowKeys.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -148,7 +151,7 @@ QWidget *WindowLayout::widgetOf(const TForm1 &form, const AnyMember &member)
             member);
 }
 
-TForm1::TForm1(QWidget *parent) : QDialog(parent)
+TForm1::TForm1(QWidget *parent, PageBuilding building) : QDialog(parent)
 {
     setWindowTitle(AppInfo::Title.toString());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -161,8 +164,11 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
 
     buildButtonBar();
     buildPageControl();
-    for (std::size_t page = 0; page < std::size(Pages); ++page)
-        buildPage(Page(page));
+    buildPage(Page::Welcome);
+    m_builtPages = 1;
+    // The result page holds no tab stop, so it may come before the pages between; the screen
+    // reader's announcer needs its texts from the start.
+    buildPage(Page::Result);
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
     new FixedWindowState(this);
@@ -170,6 +176,54 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     new FocusMark(*this);
     makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
+    // A screen reader that runs already may walk every page as soon as the window shows.
+    if (building == PageBuilding::AllAtOnce || QAccessible::isActive() || !lateBuildingServes())
+        buildRemainingPages();
+}
+
+// Late pages on Wayland (a door; Qt 6.4, Wayland; no version check retires it yet). With the later
+// pages built after the first paint, the wizard's tests under weston crashed in 2 of 18 runs on a
+// loaded machine, in QBackingStore::resize during an expose of a newly shown window, and in 0 of 24
+// with the pages built at once; the cause is not known. So on Wayland the pages are built at once,
+// as before. It fails safe: any platform it cannot name as another builds them at once too.
+bool TForm1::lateBuildingServes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && !platform.startsWith(u"wayland"_s);
+}
+
+void TForm1::buildRemainingPages()
+{
+    if (pagesBuilt())
+        return;
+    const std::size_t first = m_builtPages;
+    for (; m_builtPages < std::size_t(Page::Result); ++m_builtPages)
+        buildPage(Page(m_builtPages));
+    ++m_builtPages;
+    for (DropDownList *list : findChildren<DropDownList *>())
+        makeListAccessible(*list);
+    // A screen reader that came up meanwhile knows the pages as they were: it is told of each
+    // control that is new on them.
+    if (QAccessible::isActive()) {
+        for (std::size_t page = first; page < std::size_t(Page::Result); ++page) {
+            const QWidget *sheet = this->*Pages[page].member;
+            for (QWidget *control : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                QAccessibleEvent created(control, QAccessible::ObjectCreated);
+                QAccessible::updateAccessibility(&created);
+            }
+        }
+    }
+}
+
+bool TForm1::event(QEvent *event)
+{
+    // The first paint is under way: the rest follows once it has reached the screen, before any
+    // input waiting behind it.
+    if (event->type() == QEvent::Paint && !m_buildQueued && !pagesBuilt()) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, &TForm1::buildRemainingPages);
+    }
+    return QDialog::event(event);
 }
 
 void TForm1::buildButtonBar()
@@ -268,6 +322,7 @@ void TForm1::chainTabStops(QList<std::pair<int, QWidget *>> stops)
 
 void TForm1::Button1Click()
 {
+    buildRemainingPages();
     --PageIndex;
     PageControl1->setActivePage(PageControl1->page(PageIndex));
     UpdateButtons();
@@ -275,6 +330,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
+    buildRemainingPages();
     if (PageIndex == int(Page::Result)) {
         close();
         return;
@@ -298,6 +354,7 @@ void TForm1::QualityComboChange()
 
 void TForm1::UpdateButtons()
 {
+    buildRemainingPages();
     QWidget *page = PageControl1->activePage();
     // setParent() hides a widget, so only a real move needs show() again.
     if (Image1->parentWidget() != page) {
@@ -351,6 +408,7 @@ void TForm1::setButtonEnabled(QPushButton *button, bool enabled)
 
 void TForm1::CalculateRating()
 {
+    buildRemainingPages();
     RatingInputs inputs;
     inputs.QualityIndex = QualityCombo->currentIndex();
     inputs.CommandValue = int32_t(CommandSpinEdit->value());

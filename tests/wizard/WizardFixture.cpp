@@ -83,13 +83,15 @@ void WizardFixture::openWindow()
 {
     // A window an earlier init() left behind when it failed, so that its failure stays its own.
     delete m_form;
-    m_form = new TForm1;
+    // Built as the program builds it: the later pages follow the first paint.
+    m_form = new TForm1(nullptr, TForm1::PageBuilding::AfterFirstPaint);
     m_form->show();
     // Without a window manager on X11 nobody else activates the window. On Wayland only the
     // compositor can, and Qt says it cannot wait for that; the wait is then for the window.
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QTRY_COMPARE(QApplication::activeWindow(), m_form);
+    QTRY_VERIFY(m_form->pagesBuilt());
 }
 
 void WizardFixture::closeWindow()

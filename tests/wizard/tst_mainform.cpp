@@ -1,4 +1,5 @@
 #include "WizardFixture.h"
+#include "controls/Insignia.h"
 #include "controls/PageControl.h"
 #include "controls/SpinEdit.h"
 #include "rating/Rating.h"
@@ -7,6 +8,7 @@
 #include "wizard/WindowLayout.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,6 +74,8 @@ private slots:
     void cleanup();
 
     void initialState();
+    void laterPagesFollowTheFirstPaint();
+    void keyBeforeTheLaterPagesFindsItsPage();
     void windowFrame();
     void movedWindowStaysPut();
     void windowStatesLeaveTheSize_data();
@@ -252,6 +256,82 @@ void TestMainForm::init()
 void TestMainForm::cleanup()
 {
     closeWindow();
+}
+
+namespace {
+
+// Every named widget of a window in creation order, with what a user or a screen reader gets of it.
+QStringList describeWidgets(const QWidget &window)
+{
+    QStringList described;
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QString line = u"%1 %2 %3,%4 %5x%6 %7 [%8] [%9]"_s.arg(
+                w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+                QString::number(w->x()), QString::number(w->y()), QString::number(w->width()),
+                QString::number(w->height()), w->parentWidget()->objectName(), w->accessibleName(),
+                w->accessibleDescription());
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            line += u" text=%1 buddy=%2"_s.arg(
+                    label->text(), label->buddy() ? label->buddy()->objectName() : QString());
+        described += line;
+    }
+    return described;
+}
+
+QStringList tabChain(QWidget &window)
+{
+    QStringList chain;
+    for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        if (!w->objectName().isEmpty())
+            chain += w->objectName();
+    }
+    return chain;
+}
+
+} // namespace
+
+void TestMainForm::laterPagesFollowTheFirstPaint()
+{
+    TForm1 late(nullptr, TForm1::PageBuilding::AfterFirstPaint);
+    if (QAccessible::isActive())
+        QSKIP("a running screen reader has every page built at once");
+    if (!TForm1::lateBuildingServes())
+        QSKIP("this platform has every page built at once");
+    // Before the first paint only the first page holds its controls.
+    QVERIFY(late.Label1);
+    QVERIFY(late.Image1);
+    QVERIFY(!late.pagesBuilt());
+    QVERIFY(!late.QualityCombo);
+    QVERIFY(late.TabSheet2->children().isEmpty());
+    late.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&late));
+    // Nothing asks for them: the paint alone brings them.
+    QTRY_VERIFY(late.pagesBuilt());
+    TForm1 atOnce;
+    QCOMPARE(describeWidgets(late), describeWidgets(atOnce));
+    QCOMPARE(tabChain(late), tabChain(atOnce));
+}
+
+void TestMainForm::keyBeforeTheLaterPagesFindsItsPage()
+{
+    // A key that reaches the window before the later pages are built (queued while it first
+    // showed) finds the page it leads to whole.
+    TForm1 late(nullptr, TForm1::PageBuilding::AfterFirstPaint);
+    if (QAccessible::isActive())
+        QSKIP("a running screen reader has every page built at once");
+    if (!TForm1::lateBuildingServes())
+        QSKIP("this platform has every page built at once");
+    late.show();
+    QVERIFY(!late.pagesBuilt());
+    QTest::keyClick(&late, Qt::Key_Return);
+    QVERIFY(late.pagesBuilt());
+    QCOMPARE(late.PageControl1->activePage(), late.TabSheet2);
+    QVERIFY(late.QualityCombo->isVisible());
+    QCOMPARE(late.QualityCombo->count(), 4);
+    QVERIFY(!late.Button2->isEnabled());
+    QCOMPARE(late.TabSheet2->accessibleName(), late.Label4->text());
 }
 
 void TestMainForm::initialState()
@@ -786,6 +866,11 @@ void TestMainForm::insignia()
             differing += large.pixel(x, y) != small.pixel(x / 2, y / 2);
     }
     QVERIFY2(differing > 1000, qPrintable(QString::number(differing)));
+    // The window's own reader gives what Qt's gives, where it reads a picture at all: the small
+    // one, stored uncompressed, is read at start.
+    QCOMPARE(readPaletteBitmap(u":/insignia.bmp"_s), small);
+    const QImage ownLarge = readPaletteBitmap(u":/insignia@2x.bmp"_s);
+    QVERIFY(ownLarge.isNull() || ownLarge == large);
 
     QCOMPARE(m_form->Image1->pixmap().size(), QSize(105, 104));
     // Background pixels show the page through; the rest show the picture of the screen's scale.
