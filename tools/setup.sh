@@ -6,9 +6,11 @@
 set -euo pipefail
 
 # Building the default preset (the program, its tests and benchmarks) and showing its window.
+# qt6-base-dev brings qt6-qpa-plugins (the VNC platform), whose plugins Qt's CMake files name;
+# the program never loads it.
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev git
-    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
+    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
     libx11-dev libxcb1-dev libxtst-dev libgtest-dev libbenchmark-dev
     fonts-liberation2 x11-utils qt6-wayland
 )

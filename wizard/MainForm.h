@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +20,19 @@ class TForm1 final : public QDialog
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
+    // The pages in PageControl1's order; a page's value is its index.
+    enum class Page {
+        Welcome,
+        Quality,
+        Command,
+        CombatRecord,
+        Transportation,
+        Technology,
+        Support,
+        Result
+    };
+    Q_ENUM(Page)
+
     explicit TForm1(QWidget *parent = nullptr);
 
     // Owned by the window through the widget tree.
@@ -82,27 +98,21 @@ public:
     void QualityComboChange();
 
 private:
-    // The pages in PageControl1's order; a page's value is its index.
-    enum class Page {
-        Welcome,
-        Quality,
-        Command,
-        CombatRecord,
-        Transportation,
-        Technology,
-        Support,
-        Result
-    };
-
     void buildButtonBar();
-    void buildPages();
-    void connectEvents();
+    void buildPageControl();
+    // Makes the page's controls from the window's layout, with their buddies, accessible texts,
+    // events and tab order; the pages before it must have been built.
+    void buildPage(Page page);
+    // Puts the controls after the last tab stop so far, by their order (the first of each pair).
+    void chainTabStops(QList<std::pair<int, QWidget *>> stops);
     void UpdateButtons();
     void CalculateRating();
     bool pageAccepted(Page row) const;
     void setButtonEnabled(QPushButton *button, bool enabled);
 
     int PageIndex = 0;
+    // The last control in the tab order so far.
+    QWidget *m_lastTabStop = nullptr;
 
     friend class TestMainForm;
 };

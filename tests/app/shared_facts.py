@@ -1,16 +1,33 @@
 """What the Python tests share with the build and the other tests: the program's title and version
-(resources/app-info.env) and the worked examples (tests/worked-examples.csv).
+(resources/app-info.env), the worked examples (tests/worked-examples.csv) and the window's layout.
 
-    from shared_facts import TITLE, worked_example
+    from shared_facts import TITLE, worked_example, window_layout
+
+The layout is wizard/WindowLayout.h as window-layout-export writes it at every build, into the file
+that KRC_WINDOW_LAYOUT names (set for the tests in tests/app), else build/tests/window-layout.json.
+It is one JSON object:
+    client_size  [width, height]
+    buttons      the bar's buttons in order: name, place {x, y, width, height}, caption (with its
+                 "&"), role ("default", "cancel" or ""), enabled (at start), tab_order
+    pages        in PageControl1's order: index, name ("TabSheet1"), heading (the label's name),
+                 accessible_name (the heading's text), description, back_enabled, next_caption,
+                 accepts: [{input, holds}], Next being enabled when any holds, tried in order;
+                 holds is "chosen", "checked", "zero or more" or "above zero"; none: always
+    controls     in the order each page makes them: name, page (its index), kind ("heading",
+                 "fixed heading", "paragraph", "line", "auto line", "notice", "picture", "list",
+                 "numeric field", "check box"), place, text, tab_order (within its page; -1: none),
+                 buddy (a label's), description; a numeric field's minimum and maximum; a list's
+                 items; an input's accessible_name (its label's text, a check box's caption)
 """
 import csv
+import functools
+import json
+import os
 import pathlib
 import re
 import types
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-# The items of the quality list, as the window shows them; a worked example gives the index.
-QUALITY_ITEMS = ("Green", "Regular", "Veteran", "Elite")
 
 
 def _app_info():
@@ -36,7 +53,7 @@ def worked_example(name):
                     key: value if key in ("name", "grade") else
                     value == "yes" if key == "jumpships" else int(value)
                     for key, value in row.items()})
-                example.quality_item = QUALITY_ITEMS[example.quality]
+                example.quality_item = quality_items()[example.quality]
                 example.number_text = f"Numeric Representation: {example.total}"
                 example.letter_text = f"Keldmark's Rating: {example.grade}"
                 return example
@@ -46,3 +63,34 @@ def worked_example(name):
 def spaced(number):
     """A number's characters as a road names them when typed: 12 is "1 2"."""
     return " ".join(str(number))
+
+
+@functools.cache
+def window_layout():
+    """The window's layout, as described above."""
+    path = os.environ.get("KRC_WINDOW_LAYOUT") or ROOT / "build/tests/window-layout.json"
+    try:
+        with open(path, encoding="utf-8") as file:
+            return json.load(file)
+    except OSError as error:
+        raise OSError(f"no window layout at {path} (the build writes it): {error}") from None
+
+
+def control(name):
+    """The layout's row of the control of that name."""
+    for row in window_layout()["controls"]:
+        if row["name"] == name:
+            return row
+    raise KeyError(f"no control named {name!r} in the window's layout")
+
+
+def quality_items():
+    """The items of the quality list, as the window shows them; a worked example gives the index."""
+    return tuple(control("QualityCombo")["items"])
+
+
+def __getattr__(name):
+    # Read when first asked for, so that the scripts that need no layout run without a build.
+    if name == "QUALITY_ITEMS":
+        return quality_items()
+    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
