@@ -15,15 +15,16 @@
 #   centre-wm   the frame is centred under openbox at SCALE, and a window the user moved stays
 #               there through minimise and restore; at scale 1 the open quality list is saved as
 #               OUTPUT_DIR/quality-list-openbox.png.
+#               The two run on a screen of SCREEN pixels (WIDTHxHEIGHT, 1024x768 times SCALE
+#               unless told); along a side where the window is larger than the screen, it starts
+#               at the screen's edge instead, so that its title bar stays on the screen.
 #   fonts       on a system without the window's face: FONTS "no-liberation", the system's own
 #               fontconfig set-up without Liberation Sans, Arial and MS Sans Serif, or "none", no
-#               fonts at all (fontconfig/FONTS.conf beside this script). Through the probe plugin PROBE (the build's krcprobe.so), the window's
-#               font must be Liberation Sans, and every label's and button's text must have its
-#               glyphs and fit on every page; without fonts the run saves OUTPUT_DIR/no-fonts.png.
-#               With the system's set-up, the window must look pixel for pixel as with its own face.
-# The two run on a screen of SCREEN pixels (WIDTHxHEIGHT, 1024x768 times SCALE unless told); along
-# a side where the window is larger than the screen, it starts at the screen's edge instead, so
-# that its title bar stays on the screen.
+#               fonts at all (fontconfig/FONTS.conf beside this script). Through the probe plugin
+#               PROBE (the build's krcprobe.so), the window's font must be Liberation Sans, and
+#               every label's and button's text must have its glyphs and fit on every page;
+#               without fonts the run saves OUTPUT_DIR/no-fonts.png. With the system's set-up, the
+#               window must look pixel for pixel as with the system's own face.
 set -euo pipefail
 program="$1" grab_window="$2" out_dir="$3" scenario="$4"
 if [ "$scenario" = fonts ]; then
