@@ -32,4 +32,12 @@ install_packages -- "${packages[@]}"
 if [ "${1:-}" = tests ]; then
     # Of devscripts only hardening-check is used; its recommends run to tens of megabytes.
     install_packages --no-install-recommends -- devscripts
+    # KDE Plasma's window manager and compositor, its platform theme and its style for Qt 6 came
+    # with Plasma 6 (Debian 13); Debian 12's Plasma 5 builds them on Qt 5 only, so its KDE tests
+    # are skipped. Their recommends would bring the whole desktop.
+    . /etc/os-release
+    if [ "${VERSION_ID%%.*}" != 12 ]; then
+        install_packages --no-install-recommends -- kwin-x11 kwin-wayland plasma-integration \
+            kde-style-breeze qdbus-qt6
+    fi
 fi

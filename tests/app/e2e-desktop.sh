@@ -255,15 +255,17 @@ centre | centre-wm)
     fi
 
     if [ "$scenario" = centre-wm ] && [ "$scale" -eq 1 ]; then
-        # The quality list at 192, 232 on the Quality page, 145 x 21.
-        xdotool mousemove --window "$window" 264 242 click 1
+        read -r box_x box_y box_width box_height < <("$(dirname "$0")/shared_facts.py" place QualityCombo)
+        xdotool mousemove --window "$window" $((box_x + box_width / 2)) $((box_y + box_height / 2)) \
+            click 1
         list_open() { [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ]; }
         wait_until 10 list_open || fail "the quality list did not open"
         list=$(xdotool search --onlyvisible --pid "$app_pid" | grep -vx "$window" | head -n 1)
         read -r _ client_y _ _ < <(window_geometry)
         read -r _ list_y _ _ < <(window_geometry "$list")
-        [ "$list_y" -ge $((client_y + 232 + 21 - 1)) ] ||
-            fail "the list opens at y $list_y, over its box ($((client_y + 232)) to $((client_y + 252)))"
+        [ "$list_y" -ge $((client_y + box_y + box_height - 1)) ] ||
+            fail "the list opens at y $list_y, over its box ($((client_y + box_y)) to" \
+                "$((client_y + box_y + box_height - 1)))"
         root=$(xwininfo -root | awk '/Window id/ {print $4}')
         "$grab_window" "$root" "$out_dir/quality-list-openbox.png"
         echo "saved $out_dir/quality-list-openbox.png"

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QKeySequence>
@@ -34,12 +35,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #ifdef KRC_WAYLAND
+#include <private/qguiapplication_p.h>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformtheme.h>
 #include <qpa/qplatformwindow.h>
 
 #include <dlfcn.h>
@@ -106,6 +110,7 @@ private slots:
     void qualityListDrawsInTheWindowStyle_data();
     void qualityListDrawsInTheWindowStyle();
     void labelsPaintInWindowText();
+    void desktopThemeAndStyleLoad();
 
     void randomActionsKeepInvariants();
 
@@ -1824,6 +1829,38 @@ void TestMainForm::qualityListDrawsInTheWindowStyle()
                 focused ? u"focused"_s : u"unfocused"_s, style, fieldAt(*list), fieldAt(plain));
         QVERIFY2(drawn == expected, qPrintable(differs));
     }
+}
+
+// Where the run stands in a desktop session whose platform theme and style are plugins
+// (KRC_DESKTOP_PLUGINS: the theme's file name, then the style's), both must really load, or the
+// tests under that desktop would try nothing of it: the theme as the application's own, asking for
+// its style by name, and the style from its file.
+void TestMainForm::desktopThemeAndStyleLoad()
+{
+#ifdef KRC_WAYLAND
+    const QStringList expected
+            = qEnvironmentVariable("KRC_DESKTOP_PLUGINS").split(u' ', Qt::SkipEmptyParts);
+    if (expected.size() != 2)
+        QSKIP("no desktop's plugins named (KRC_DESKTOP_PLUGINS=THEME.so STYLE.so)");
+    const auto loaded = [](const QString &file) {
+        QFile maps(u"/proc/self/maps"_s);
+        if (!maps.open(QIODevice::ReadOnly))
+            qFatal("the process's mappings could not be read");
+        return maps.readAll().contains((u'/' + file + u'\n').toUtf8());
+    };
+    QVERIFY2(loaded(expected[0]), qPrintable(expected[0] + u" is not loaded"_s));
+    const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+    QVERIFY(theme);
+    const QStringList styles = theme->themeHint(QPlatformTheme::StyleNames).toStringList();
+    QVERIFY2(!styles.isEmpty(), "the platform theme names no style");
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(styles.first()));
+    QVERIFY2(style, qPrintable(u"the theme's style %1 is not there"_s.arg(styles.first())));
+    QVERIFY2(loaded(expected[1]), qPrintable(expected[1] + u" is not loaded"_s));
+    std::printf("platform theme %s, style %s (%s)\n", qPrintable(expected[0]),
+                qPrintable(styles.first()), style->metaObject()->className());
+#else
+    QSKIP("read through Qt's platform interface");
+#endif
 }
 
 void TestMainForm::labelsPaintInWindowText()
