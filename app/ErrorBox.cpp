@@ -36,11 +36,22 @@ QString formatErrorMessage(const QString &message)
 void presentErrorBox(const QString &caption, const QString &text)
 {
     const QPointer<QWidget> previous = QApplication::activeWindow();
+#ifdef Q_OS_WASM
+    // A web page cannot wait inside exec() without rewriting the program's stack: the box is
+    // opened, and answering it closes and deletes it. It stays modal to the whole program.
+    auto *box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, previous);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, [previous] { handActivationBack(previous); });
+    box->open();
+#else
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, previous);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     handActivationBack(previous);
+#endif
 }
 
 ErrorBoxPresenter setErrorBoxPresenter(ErrorBoxPresenter presenter)

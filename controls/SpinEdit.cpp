@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -17,6 +18,12 @@
 
 #include <algorithm>
 #include <cmath>
+
+#ifdef Q_OS_WASM
+#include <emscripten/val.h>
+
+#include <string>
+#endif
 
 namespace {
 
@@ -145,8 +152,59 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+// Text typed through an input method (a phone's keyboard, or a browser, where Qt takes the typing
+// through a hidden input element) comes committed rather than as key presses: the same characters
+// are refused there, each with its beep.
+void SpinEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    QString kept;
+    for (const QChar c : committed) {
+        if (isRefusedCharacter(c))
+            beep();
+        else
+            kept += c;
+    }
+    if (kept.size() == committed.size()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
+}
+
+#ifdef Q_OS_WASM
+namespace {
+
+// In a web browser Qt takes the typing through a hidden input element of its own; a phone shows
+// its digit keyboard for it when the element asks for digits.
+void askForDigits(bool digits)
+{
+    const emscripten::val body = emscripten::val::global("document")["body"];
+    if (body.isNull() || body.isUndefined())
+        return;
+    const emscripten::val children = body["children"];
+    const int count = children["length"].as<int>();
+    for (int i = 0; i < count; ++i) {
+        emscripten::val element = children[i];
+        if (element["tagName"].as<std::string>() == "INPUT"
+            && element.call<bool>("hasOwnProperty", std::string("data-qinputcontext"))) {
+            element.call<void>("setAttribute", std::string("inputmode"),
+                               std::string(digits ? "numeric" : "text"));
+        }
+    }
+}
+
+} // namespace
+#endif
+
 void SpinEdit::focusInEvent(QFocusEvent *event)
 {
+#ifdef Q_OS_WASM
+    askForDigits(true);
+#endif
     QLineEdit::focusInEvent(event);
     switch (event->reason()) {
     case Qt::MouseFocusReason: m_focusFromPress = true; break;
@@ -159,6 +217,9 @@ void SpinEdit::focusInEvent(QFocusEvent *event)
 
 void SpinEdit::focusOutEvent(QFocusEvent *event)
 {
+#ifdef Q_OS_WASM
+    askForDigits(false);
+#endif
     m_focusFromPress = false;
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
