@@ -5,12 +5,14 @@
 #ifdef Q_OS_WASM
 
 #include "controls/PageControl.h"
+#include "controls/SpinEdit.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -20,14 +22,15 @@
 #include <string>
 
 // A door around Qt 6.8's wasm accessibility (tried with 6.8.2): of the page elements it builds,
-// a label is a read-only text box without a name, a heading is no heading, and a numeric field,
-// the list and the check box have no name. It gives each element the id of its object's path,
-// the object names (or class names) of its ancestors and its own joined by dots, taken when the
-// element is made; the element is found by the end of that id, from the window down, and given a
-// role and a name. An element that a text change makes before its page first shows is not hidden
-// by Qt, so a page not on show would be read with the one that is: it is hidden until Qt shows
-// it. Fails safe: an object without a name, or an element not found, is left as Qt made it; a
-// later Qt that names its elements itself keeps its names where ours match them.
+// a label is a read-only text box without a name, a heading is no heading, a numeric field, the
+// list and the check box have no name, and a numeric field's element keeps the value it was made
+// with, though the field reports each new value. It gives each element the id of its object's
+// path, the object names (or class names) of its ancestors and its own joined by dots, taken when
+// the element is made; the element is found by the end of that id, from the window down, and
+// given a role and a name. An element that a text change makes before its page first shows is
+// not hidden by Qt, so a page not on show would be read with the one that is: it is hidden until
+// Qt shows it. Fails safe: an object without a name, or an element not found (a Qt whose ids take
+// another form), is left as Qt made it.
 // No version check retires it yet.
 
 // Each element of the page (inside the window's shadow roots) whose id ends with the path.
@@ -46,6 +49,21 @@ EM_JS(void, krcDescribeElement, (const char *path, const char *role, int level, 
             if (level > 0) element.setAttribute('aria-level', String(level));
             if (name) element.setAttribute('aria-label', name);
             element.setAttribute('aria-hidden', hidden ? 'true' : 'false');
+        }
+    };
+    visit(document);
+});
+// The field's text, as the element's value.
+EM_JS(void, krcSetElementValue, (const char *path, const char *value), {
+    const tail = UTF8ToString(path), text = UTF8ToString(value);
+    const visit = (root) => {
+        for (const element of root.querySelectorAll('*')) {
+            if (element.shadowRoot)
+                visit(element.shadowRoot);
+            if (element.id === tail || element.id?.endsWith('.' + tail)) {
+                element.setAttribute('value', text);
+                element.value = text;
+            }
         }
     };
     visit(document);
@@ -70,12 +88,16 @@ std::string pathOf(const QWidget &widget)
     return path.toStdString();
 }
 
-void describe(const QWidget &widget, const char *role, int level, const QString &label)
+void describe(const QWidget &widget, const char *role, int level, const QString &label, bool hidden)
 {
     const std::string path = pathOf(widget);
     if (!path.empty())
-        krcDescribeElement(path.c_str(), role, level, label.toStdString().c_str(),
-                           !widget.isVisible());
+        krcDescribeElement(path.c_str(), role, level, label.toStdString().c_str(), hidden);
+}
+
+void describe(const QWidget &widget, const char *role, int level, const QString &label)
+{
+    describe(widget, role, level, label, !widget.isVisible());
 }
 
 QString accessibleName(QWidget *widget)
@@ -91,6 +113,8 @@ void describeWindow(const QWidget &window)
     if (const auto *pages = window.findChild<PageControl *>()) {
         for (int i = 0; i < pages->pageCount(); ++i) {
             const QWidget *page = pages->page(i);
+            // A page's element holds only its name, the heading's text, which the heading says.
+            describe(*page, "", 0, {}, true);
             for (const QLabel *label : page->findChildren<QLabel *>()) {
                 if (!page->accessibleName().isEmpty() && label->text() == page->accessibleName()) {
                     headings.append(label);
@@ -125,7 +149,13 @@ public:
     {
         m_later.setSingleShot(true);
         m_later.setInterval(0);
-        connect(&m_later, &QTimer::timeout, this, [this] { describeWindow(m_window); });
+        connect(&m_later, &QTimer::timeout, this, [this] {
+            describeWindow(m_window);
+            for (SpinEdit *field : m_window.findChildren<SpinEdit *>()) {
+                if (!m_followed.contains(field))
+                    followValue(*field);
+            }
+        });
         window.installEventFilter(this);
         if (auto *pages = window.findChild<PageControl *>()) {
             for (int i = 0; i < pages->pageCount(); ++i)
@@ -141,8 +171,19 @@ public:
     }
 
 private:
+    void followValue(SpinEdit &field)
+    {
+        m_followed.insert(&field);
+        connect(&field, &SpinEdit::changed, this, [field = &field] {
+            const std::string path = pathOf(*field);
+            if (!path.empty())
+                krcSetElementValue(path.c_str(), field->text().toStdString().c_str());
+        });
+    }
+
     QWidget &m_window;
     QTimer m_later;
+    QSet<const SpinEdit *> m_followed;
 };
 
 // The page calls it once Qt has built the elements of the windows already shown.
