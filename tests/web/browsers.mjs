@@ -70,6 +70,17 @@ export async function openPage(engine, options = {}) {
 }
 
 class CommonPage {
+    // The page's own button outside the calculator's window, at its middle, if one shows.
+    async startAgainButton() {
+        return this.page.evaluate(() => {
+            for (const e of document.querySelectorAll('button, a, [role=button]')) {
+                const r = e.getBoundingClientRect();
+                if (r.width > 0 && r.height > 0 && getComputedStyle(e).visibility !== 'hidden')
+                    return { x: r.x + r.width / 2, y: r.y + r.height / 2, text: e.textContent.trim() };
+            }
+            return null;
+        });
+    }
     async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
     async waitFor(fn, arg, timeout = 15000) {
         const end = Date.now() + timeout;
@@ -141,7 +152,12 @@ class ChromiumPage extends CommonPage {
     }
     // Whether the tree holds a node of this role and name.
     async hasAccessible(role, name) {
-        return (await this.accessibilityTree()).some(node => node.role === role && node.name === name);
+        return (await this.accessibilityTree()).some(node => (role === null || node.role === role)
+            && node.name === name);
+    }
+    async accessibleValue(role, name) {
+        const node = (await this.accessibilityTree()).find(n => n.role === role && n.name === name);
+        return node?.value;
     }
     async close() { await this.browser.close(); }
 }
@@ -176,8 +192,13 @@ class FirefoxPage extends CommonPage {
     async hasAccessible(role, name) {
         const frame = this.page.mainFrame();
         const nodes = await frame.browsingContext.locateNodes(
-            { type: 'accessibility', value: { role, name } });
+            { type: 'accessibility', value: role === null ? { name } : { role, name } });
         return nodes.length > 0;
+    }
+    async accessibleValue(role, name) {
+        const quoted = JSON.stringify(name);
+        const element = await this.page.$(`::-p-aria([name=${quoted}][role="${role}"])`);
+        return element?.evaluate(e => e.value ?? e.getAttribute('aria-valuenow') ?? e.textContent);
     }
     async close() { await this.browser.close(); }
 }

@@ -1,0 +1,431 @@
+// The calculator's page in a real browser, driven as a user drives it.
+//   node road.mjs ENGINE SITE-FOLDER OUTPUT-FOLDER GROUP
+// ENGINE is chromium or firefox; GROUP one of the groups below. The desktop's screenshots, which
+// the screenshots group compares with, are read from KRC_DESKTOP_SHOTS (tools/screenshots.sh
+// makes them in build/screenshots/scale1).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import test from 'node:test';
+import { PNG } from 'pngjs';
+
+import { openPage } from './browsers.mjs';
+import { Calculator, fieldNames, headings, pageControls, qualityItems, windowSize,
+    workedExamples } from './calculator.mjs';
+import { serve } from './serve.mjs';
+
+const [engine, site, outDir, group] = process.argv.slice(2);
+if (!engine || !site || !outDir || !group) {
+    console.error('usage: node road.mjs ENGINE SITE-FOLDER OUTPUT-FOLDER GROUP');
+    process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+const examples = workedExamples();
+const desktop = { width: 800, height: 600, scale: 1 };
+const phone = { width: 390, height: 844, scale: 3, touch: true };
+
+// A browser of its own and a host of its own for each test, so that no state crosses over.
+async function withCalculator(options, body) {
+    const host = await serve(site);
+    const page = await openPage(engine, options);
+    const calculator = new Calculator(page);
+    try {
+        await calculator.open(host.url);
+        await body(calculator, host, page);
+    } finally {
+        await page.close();
+        await host.close();
+    }
+}
+
+// One rating by keys alone: Enter for Next, Tab to the list, Down to choose, digits to type,
+// Tab between the fields, Space for the check box.
+async function rateByKeys(c, row, onPage = async () => {}) {
+    await onPage(0);
+    await c.press('Enter');
+    await c.waitForPage(1);
+    for (let i = 0; i < 3; ++i) await c.press('Tab');
+    for (let down = 0; down <= row.quality; ++down) await c.press('Down');
+    await c.waitForValue('QualityCombo', qualityItems[row.quality]);
+    await onPage(1);
+    await c.press('Enter');
+    await c.waitForPage(2);
+    await c.type(String(row.command));
+    await onPage(2);
+    await c.press('Enter');
+    await c.waitForPage(3);
+    await c.type(String(row.successes));
+    await c.press('Tab');
+    await c.type(String(row.failures));
+    await c.press('Tab');
+    await c.type(String(row.breaches));
+    await onPage(3);
+    await c.press('Enter');
+    await c.waitForPage(4);
+    if (row.jumpships) await c.press('Space');
+    await c.press('Tab');
+    await c.type(String(row.dropship));
+    await onPage(4);
+    await c.press('Enter');
+    await c.waitForPage(5);
+    await c.type(String(row.technology));
+    await onPage(5);
+    await c.press('Enter');
+    await c.waitForPage(6);
+    await c.type(String(row.support));
+    await onPage(6);
+    await c.press('Enter');
+    await c.waitForPage(7);
+    await onPage(7);
+}
+
+// One rating by the mouse (or by touch): clicks on the buttons, the list and its item, the box;
+// the digits typed into a field whose text a double click has selected, or, on a touch screen,
+// that a tap has focused (its text is "0", which digits typed after it leave in front).
+async function rateByPointer(c, row, how = 'click') {
+    const fill = async (control, value) => {
+        if (value === 0) return;
+        if (how === 'click') await c.selectFieldText(control);
+        else await c.tap(control);
+        await c.type(String(value));
+        await c.waitForValue(control, how === 'click' ? String(value) : `0${value}`);
+    };
+    await c[how]('Button2');
+    await c.waitForPage(1);
+    await c[how]('QualityCombo');
+    await c.pickFromPopup(row.quality, how);
+    await c.waitForValue('QualityCombo', qualityItems[row.quality]);
+    await c[how]('Button2');
+    await c.waitForPage(2);
+    await fill('CommandSpinEdit', row.command);
+    await c[how]('Button2');
+    await c.waitForPage(3);
+    await fill('SuccessSpinEdit', row.successes);
+    await fill('FailedSpinEdit', row.failures);
+    await fill('BreachSpinEdit', row.breaches);
+    await c[how]('Button2');
+    await c.waitForPage(4);
+    if (row.jumpships) await c.clickBox('JumpShipCheckBox', how);
+    await fill('DropShipSpinEdit', row.dropship);
+    await c[how]('Button2');
+    await c.waitForPage(5);
+    await fill('TechSpinEdit', row.technology);
+    await c[how]('Button2');
+    await c.waitForPage(6);
+    await fill('SupportSpinEdit', row.support);
+    await c[how]('Button2');
+    await c.waitForPage(7);
+}
+
+async function assertResult(c, row) {
+    await c.waitForAccessible('heading', headings[7]);
+    assert.ok(await c.hasText(row.numberText),
+        `the result page shows "${row.numberText}"`);
+    assert.ok(await c.hasText(row.letterText), `the result page shows "${row.letterText}"`);
+    assert.ok(await c.has('button', 'Finished'), 'Next is captioned Finished');
+}
+
+// The closed page: one line saying so, and a way to start again.
+async function waitForClosed(c) {
+    await c.page.waitFor(() => {
+        const canvases = [];
+        const visit = node => {
+            for (const e of node.querySelectorAll('*')) {
+                if (e.tagName === 'CANVAS' && e.getBoundingClientRect().width > 100
+                    && getComputedStyle(e).visibility !== 'hidden') canvases.push(e);
+                if (e.shadowRoot) visit(e.shadowRoot);
+            }
+        };
+        visit(document);
+        return canvases.length === 0;
+    });
+}
+
+const groups = {
+    keys() {
+        for (const row of examples) {
+            test(`${engine}: ${row.name}, by keys`, () => withCalculator(desktop, async c => {
+                await rateByKeys(c, row);
+                await assertResult(c, row);
+            }));
+        }
+    },
+
+    mouse() {
+        for (const row of examples) {
+            test(`${engine}: ${row.name}, by the mouse`, () => withCalculator(desktop, async c => {
+                await rateByPointer(c, row, 'click');
+                await assertResult(c, row);
+            }));
+        }
+        test(`${engine}: the step button steps once a click and repeats while held`,
+            () => withCalculator(desktop, async (c, host, page) => {
+                await c.click('Button2');
+                await c.click('QualityCombo');
+                await c.pickFromPopup(1);
+                await c.click('Button2');
+                await c.waitForPage(2);
+                const up = c.stepPoint('CommandSpinEdit', true);
+                const down = c.stepPoint('CommandSpinEdit', false);
+                for (let i = 0; i < 3; ++i) await page.click(up.x, up.y);
+                await c.waitForValue('CommandSpinEdit', '3');
+                await page.click(down.x, down.y);
+                await c.waitForValue('CommandSpinEdit', '2');
+                // Held for over a second: the first step at once, the repeat after 400 ms, then
+                // one every 100 ms.
+                await page.mouseDown(up.x, up.y);
+                await new Promise(resolve => setTimeout(resolve, 1200));
+                await page.mouseUp();
+                await page.settle();
+                const held = Number(await c.valueOf('CommandSpinEdit'));
+                assert.ok(held >= 2 + 4, `held for 1.2 s, the field went from 2 to ${held}`);
+            }));
+    },
+
+    phone() {
+        test(`${engine}: on a phone the window fits the viewport, sharp, and takes taps`,
+            () => withCalculator(phone, async (c, host, page) => {
+                const box = c.window;
+                const view = await page.evaluate(() => ({
+                    width: innerWidth, height: innerHeight, scrollWidth: document.documentElement.scrollWidth,
+                }));
+                assert.ok(box.x >= 0 && box.x + box.width <= view.width + 0.5,
+                    `the window spans ${box.x}..${box.x + box.width} of ${view.width}`);
+                assert.ok(box.y >= 0 && box.y + box.height <= view.height + 0.5, 'the window fits in height');
+                assert.ok(Math.abs(box.width / box.height - windowSize.width / windowSize.height) < 0.01,
+                    'the window keeps its shape');
+                assert.ok(view.scrollWidth <= view.width, `the page scrolls sideways: ${view.scrollWidth}`);
+                const backing = await page.evaluate(() => {
+                    let best = null;
+                    const visit = node => {
+                        for (const e of node.querySelectorAll('*')) {
+                            if (e.tagName === 'CANVAS' && (!best || e.width > best.width)) best = e;
+                            if (e.shadowRoot) visit(e.shadowRoot);
+                        }
+                    };
+                    visit(document);
+                    return { pixels: best.width, css: best.getBoundingClientRect().width, ratio: devicePixelRatio };
+                });
+                assert.ok(backing.pixels >= Math.floor(backing.css * backing.ratio),
+                    `the window is drawn ${backing.pixels} pixels wide for ${backing.css} CSS pixels at ${backing.ratio}`);
+                await page.screenshot().then(png => fs.writeFileSync(path.join(outDir, 'phone-welcome.png'), png));
+                const row = examples[0];
+                await rateByPointer(c, row, 'tap');
+                await assertResult(c, row);
+                await page.screenshot().then(png => fs.writeFileSync(path.join(outDir, 'phone-result.png'), png));
+            }));
+        test(`${engine}: a numeric field asks a phone for its digit keyboard`,
+            () => withCalculator(phone, async (c, host, page) => {
+                await c.tap('Button2');
+                await c.tap('QualityCombo');
+                await c.pickFromPopup(0, 'tap');
+                await c.tap('Button2');
+                await c.waitForPage(2);
+                await c.tap('CommandSpinEdit');
+                const mode = await page.evaluate(() => {
+                    let e = document.activeElement;
+                    while (e?.shadowRoot?.activeElement) e = e.shadowRoot.activeElement;
+                    return e ? `${e.tagName} ${e.getAttribute('inputmode')}` : 'nothing';
+                });
+                assert.match(mode, / numeric$/, `the focused element is ${mode}`);
+            }));
+    },
+
+    list() {
+        test(`${engine}: the list opens with Alt+Down, closes with Escape, and Up and Down move in it`,
+            () => withCalculator(desktop, async c => {
+                await c.press('Enter');
+                await c.waitForPage(1);
+                for (let i = 0; i < 3; ++i) await c.press('Tab');
+                await c.press('Alt+Down');
+                await c.waitForPopup(true);
+                await c.press('Escape');
+                await c.waitForPopup(false);
+                assert.ok(await c.has('heading', headings[1]), 'Escape in the open list leaves the page as it is');
+                assert.ok(await c.has('button', 'Next'));
+                await c.press('Alt+Down');
+                await c.waitForPopup(true);
+                await c.press('Down');
+                await c.press('Down');
+                await c.press('Down');
+                await c.press('Up');
+                await c.press('Enter');
+                await c.waitForPopup(false);
+                await c.waitForValue('QualityCombo', qualityItems[1]);
+                assert.ok(await c.has('heading', headings[1]), 'Enter in the open list only chooses');
+                // On the closed list Up and Down choose at once.
+                await c.press('Down');
+                await c.waitForValue('QualityCombo', qualityItems[2]);
+                await c.press('Up');
+                await c.press('Up');
+                await c.waitForValue('QualityCombo', qualityItems[0]);
+            }));
+    },
+
+    back() {
+        test(`${engine}: Back from the result, then the rating again, from what the fields kept`,
+            () => withCalculator(desktop, async c => {
+                const row = examples[0], other = examples[2];
+                await rateByKeys(c, row);
+                await assertResult(c, row);
+                await c.press('Alt+B');
+                await c.waitForPage(6);
+                await c.waitForValue('SupportSpinEdit', String(row.support));
+                await c.press('Alt+N');
+                await assertResult(c, row);
+                await c.click('Button1');
+                await c.waitForPage(6);
+                await c.selectFieldText('SupportSpinEdit');
+                await c.type(String(other.support));
+                await c.click('Button2');
+                await c.waitForPage(7);
+                const expected = row.total - row.support_value + other.support_value;
+                assert.ok(await c.hasText(`Numeric Representation: ${expected}`),
+                    `support ${other.support} in place of ${row.support} gives ${expected}`);
+            }));
+    },
+
+    close() {
+        const ways = [
+            ['Finished', async c => { await rateByKeys(c, examples[1]); await c.click('Button2'); }],
+            ['Cancel', async c => { await c.click('Button3'); }],
+            ['Escape', async c => { await c.press('Enter'); await c.waitForPage(1); await c.press('Escape'); }],
+        ];
+        for (const [way, close] of ways) {
+            test(`${engine}: ${way} ends the calculator; starting again shows it as new`,
+                () => withCalculator(desktop, async (c, host, page) => {
+                    await close(c);
+                    await waitForClosed(c);
+                    const restart = await page.startAgainButton();
+                    assert.ok(restart, 'the closed page offers to start again');
+                    await page.click(restart.x, restart.y);
+                    await c.waitForWindow();
+                    await c.waitForPage(0);
+                    assert.ok(await c.has('button', 'Next'));
+                    await c.press('Enter');
+                    await c.waitForPage(1);
+                    assert.equal(await c.valueOf('QualityCombo') || '', '', 'the list has no choice again');
+                    await c.press('Enter');
+                    assert.ok(await c.has('heading', headings[1]), 'Next waits for a choice again');
+                    for (let i = 0; i < 3; ++i) await c.press('Tab');
+                    await c.press('Down');
+                    await c.press('Enter');
+                    await c.waitForPage(2);
+                    await c.waitForValue('CommandSpinEdit', '0');
+                }));
+        }
+    },
+
+    offline() {
+        test(`${engine}: after the first visit the page starts with no host`,
+            () => withCalculator(desktop, async (c, host, page) => {
+                await page.waitFor(() => navigator.serviceWorker?.controller
+                    || navigator.serviceWorker?.ready.then(() => false), undefined, 20000)
+                    .catch(() => null);
+                await page.reload();
+                await page.waitFor(() => Boolean(navigator.serviceWorker?.controller), undefined, 20000);
+                await host.close();
+                await page.reload();
+                await c.waitForWindow();
+                await c.waitForAccessible('button', 'Next');
+                await c.press('Enter');
+                await c.waitForPage(1);
+            }));
+    },
+
+    shortcuts() {
+        // The browser's own keys: the page must leave each to the browser.
+        const browserKeys = ['F5', 'Control+r', 'Control+l', 'Control+t', 'Control+w', 'Control+=',
+            'Control+Shift+=', 'F11'];
+        test(`${engine}: the browser's shortcuts stay the browser's`, () => withCalculator(desktop, async (c, host, page) => {
+            await page.evaluate(() => {
+                window.keysSeen = [];
+                window.addEventListener('keydown', event => window.keysSeen.push(event), true);
+            });
+            for (const chord of browserKeys) await c.press(chord);
+            const seen = await page.evaluate(() => window.keysSeen.filter(e => !['Control', 'Shift'].includes(e.key))
+                .map(e => `${e.ctrlKey ? 'Control+' : ''}${e.key}:${e.defaultPrevented}`));
+            assert.equal(seen.length, browserKeys.length, `keys seen: ${seen.join(' ')}`);
+            const cancelled = seen.filter(entry => entry.endsWith(':true'));
+            assert.deepEqual(cancelled, [], 'the page cancelled these');
+            // And the calculator's own still work.
+            await c.press('Alt+N');
+            await c.waitForPage(1);
+            assert.ok(await page.evaluate(() => window.keysSeen.some(e => e.altKey && e.defaultPrevented)),
+                'Alt+N, the calculator\'s, is the page\'s');
+        }));
+    },
+
+    accessibility() {
+        test(`${engine}: a screen reader finds each page's heading, each control by its label, and the results`,
+            () => withCalculator(desktop, async (c, host, page) => {
+                const row = examples[0];
+                const missing = [];
+                await rateByKeys(c, row, async index => {
+                    if (!(await c.has('heading', headings[index]))) missing.push(`heading "${headings[index]}"`);
+                    for (const control of pageControls[index]) {
+                        const role = control === 'QualityCombo' ? 'combobox'
+                            : control === 'JumpShipCheckBox' ? 'checkbox' : 'spinbutton';
+                        if (!(await c.has(role, fieldNames[control]))) missing.push(`${role} "${fieldNames[control]}"`);
+                    }
+                    for (const button of [index === 7 ? 'Finished' : 'Next', 'Cancel', 'Back']) {
+                        if (!(await c.has('button', button))) missing.push(`button "${button}" on page ${index + 1}`);
+                    }
+                    if (page.accessibilityTree && (index === 2 || index === 7)) {
+                        const tree = (await page.accessibilityTree())
+                            .map(n => `${'  '.repeat(n.depth)}${n.role} "${n.name}"${n.value !== '' ? ` = ${n.value}` : ''}`
+                                + `${n.focused ? ' (focused)' : ''}${n.disabled ? ' (disabled)' : ''}`);
+                        fs.writeFileSync(path.join(outDir, `accessibility-page${index + 1}.txt`), `${tree.join('\n')}\n`);
+                    }
+                });
+                for (const text of [row.numberText, row.letterText]) {
+                    if (!(await c.hasText(text))) missing.push(`result text "${text}"`);
+                }
+                assert.deepEqual(missing, [], 'missing from the accessibility tree');
+            }));
+    },
+
+    screenshots() {
+        const shots = process.env.KRC_DESKTOP_SHOTS;
+        test(`${engine}: each page looks as on the desktop`, () => withCalculator(desktop, async (c, host, page) => {
+            assert.ok(shots && fs.existsSync(path.join(shots, 'page1.png')),
+                `the desktop's screenshots are missing (${shots}): tools/screenshots.sh makes them`);
+            const report = [];
+            await rateByKeys(c, examples[0], async index => {
+                // As the desktop's were taken: the focus on Next.
+                const box = c.window;
+                const png = await page.screenshot({ x: box.x, y: box.y, width: box.width, height: box.height });
+                fs.writeFileSync(path.join(outDir, `page${index + 1}.png`), png);
+                report.push([index + 1, compare(PNG.sync.read(png),
+                    PNG.sync.read(fs.readFileSync(path.join(shots, `page${index + 1}.png`))))]);
+            });
+            const lines = report.map(([n, r]) => `page ${n}: ${r.over} of ${r.total} pixels differ by more than ${tolerance} (${(100 * r.over / r.total).toFixed(2)} %), largest difference ${r.largest}`);
+            fs.writeFileSync(path.join(outDir, 'screenshots.txt'), `${lines.join('\n')}\n`);
+            console.log(lines.join('\n'));
+            const bad = report.filter(([, r]) => r.size || r.over / r.total > share);
+            assert.deepEqual(bad.map(([n, r]) => r.size ?? `page ${n}`), []);
+        }));
+    },
+};
+
+// Each colour channel may differ by this much; text drawn by another font engine may put a
+// few edge pixels further off, up to this share of the window.
+const tolerance = 24;
+const share = 0.01;
+function compare(web, desk) {
+    if (web.width !== desk.width || web.height !== desk.height)
+        return { size: `${web.width}x${web.height} against ${desk.width}x${desk.height}`, over: 0, total: 1, largest: 0 };
+    let over = 0, largest = 0;
+    for (let i = 0; i < web.data.length; i += 4) {
+        const d = Math.max(...[0, 1, 2].map(k => Math.abs(web.data[i + k] - desk.data[i + k])));
+        largest = Math.max(largest, d);
+        if (d > tolerance) ++over;
+    }
+    return { over, total: web.width * web.height, largest };
+}
+
+if (!groups[group]) {
+    console.error(`unknown group ${group}; groups: ${Object.keys(groups).join(', ')}`);
+    process.exit(2);
+}
+groups[group]();
