@@ -4,7 +4,8 @@
 // Qt the same way; the two alternate, each run a cold first visit (no cache, no service worker).
 // It also adds up the bytes that crossed the link.
 //   node bench/web/startup.mjs PROGRAM-FOLDER FLOOR-FOLDER [RUNS]
-// Each folder holds a page as the web build leaves it (index.html, or the one .html file there).
+// PROGRAM-FOLDER is build-web/site; FLOOR-FOLDER holds the floor as Qt's build leaves it (its
+// one .html page, its .js and .wasm).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -20,30 +21,23 @@ if (!programFolder || !floorFolder) {
 }
 const runs = Number(runsText);
 
-// The page of a folder: index.html, else its one .html file.
-function pageOf(folder) {
-    if (fs.existsSync(path.join(folder, 'index.html'))) return '';
-    const pages = fs.readdirSync(folder).filter(name => name.endsWith('.html'));
-    if (pages.length !== 1) throw new Error(`${folder}: no index.html and ${pages.length} other pages`);
-    return pages[0];
-}
-
-// A folder whose large files have no precompressed copies (the floor's, as Qt's build leaves it)
-// gets them here, as the program's build makes them: brotli at its best, gzip at 9.
-function withCompressedCopies(folder) {
-    const names = fs.readdirSync(folder);
-    if (names.some(name => name.endsWith('.br'))) return folder;
+// The floor's folder as a site: its page as index.html, its large files with precompressed
+// copies as the program's build makes them (brotli at its best, gzip at 9).
+function floorSite(folder) {
+    const names = fs.readdirSync(folder).filter(name => /\.(html|js|wasm|svg)$/.test(name));
+    const pages = names.filter(name => name.endsWith('.html'));
+    if (pages.length !== 1) throw new Error(`${folder}: ${pages.length} pages, not one`);
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'web-floor-'));
     for (const name of names) {
         const file = path.join(folder, name);
-        if (!fs.statSync(file).isFile()) continue;
         const data = fs.readFileSync(file);
-        fs.writeFileSync(path.join(copy, name), data);
+        fs.writeFileSync(path.join(copy, name === pages[0] ? 'index.html' : name), data);
         if (/\.(wasm|js|html)$/.test(name) && data.length > 1024) {
-            fs.writeFileSync(path.join(copy, `${name}.br`), zlib.brotliCompressSync(data, {
+            const target = name === pages[0] ? 'index.html' : name;
+            fs.writeFileSync(path.join(copy, `${target}.br`), zlib.brotliCompressSync(data, {
                 params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length },
             }));
-            fs.writeFileSync(path.join(copy, `${name}.gz`), zlib.gzipSync(data, { level: 9 }));
+            fs.writeFileSync(path.join(copy, `${target}.gz`), zlib.gzipSync(data, { level: 9 }));
         }
     }
     return copy;
@@ -85,7 +79,7 @@ async function once(site, throttled) {
         }
         let bytes = 0;
         session.on('Network.loadingFinished', event => { bytes += event.encodedDataLength; });
-        await page.page.goto(site.url + site.page, { waitUntil: 'commit' });
+        await page.page.goto(site.url, { waitUntil: 'commit' });
         await page.page.waitForFunction(() => window.firstFrame !== undefined, undefined,
             { timeout: 60000, polling: 10 });
         const frame = await page.evaluate(() => window.firstFrame);
@@ -104,9 +98,7 @@ const median = values => {
 };
 
 const program = await serve(programFolder);
-const floor = await serve(withCompressedCopies(floorFolder));
-program.page = pageOf(programFolder);
-floor.page = pageOf(floorFolder);
+const floor = await serve(floorSite(floorFolder));
 {
     const probe = await openPage('chromium');
     console.log(`Chromium ${probe.browser.version()}, ${runs} runs of each on each link`);

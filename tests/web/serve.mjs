@@ -1,58 +1,29 @@
-// A static host on loopback for the page's folder, as a plain web host serves it: the
-// precompressed copy where the browser takes its encoding, the .wasm as application/wasm. The
-// tests stop it to see the page come back offline.
-import fs from 'node:fs';
-import http from 'node:http';
+// The page's folder served on loopback by the project's own static host (tools/web-serve.py), as
+// a user serves it, on a free port. Stopping it shows whether the page comes back offline.
+import { spawn } from 'node:child_process';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const types = {
-    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
-    '.wasm': 'application/wasm', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
-    '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon', '.css': 'text/css',
-};
+const script = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../tools/web-serve.py');
 
 export async function serve(folder) {
-    const root = path.resolve(folder);
-    const sent = [];
-    const server = http.createServer((request, response) => {
-        let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
-        if (name.endsWith('/')) name += 'index.html';
-        const file = path.join(root, name);
-        if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-            response.writeHead(404).end();
-            return;
-        }
-        const accepted = String(request.headers['accept-encoding'] ?? '');
-        let body = file, encoding = null;
-        for (const [suffix, name] of [['.br', 'br'], ['.gz', 'gzip']]) {
-            if (accepted.includes(name) && fs.existsSync(file + suffix)) {
-                body = file + suffix;
-                encoding = name;
-                break;
-            }
-        }
-        const headers = {
-            'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-            'Content-Length': fs.statSync(body).size,
-            'Cache-Control': 'no-cache',
-        };
-        if (encoding) headers['Content-Encoding'] = encoding;
-        sent.push({ name, encoding, bytes: headers['Content-Length'] });
-        response.writeHead(200, headers);
-        fs.createReadStream(body).pipe(response);
-    });
-    await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-    const sockets = new Set();
-    server.on('connection', socket => {
-        sockets.add(socket);
-        socket.on('close', () => sockets.delete(socket));
+    const host = spawn('python3', [script, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const url = await new Promise((resolve, reject) => {
+        let printed = '';
+        host.stdout.on('data', chunk => {
+            printed += chunk;
+            const address = printed.match(/http:\/\/127\.0\.0\.1:[0-9]+\//);
+            if (address) resolve(address[0]);
+        });
+        host.on('exit', status => reject(new Error(`the web host ended with status ${status} before it served`)));
     });
     return {
-        url: `http://127.0.0.1:${server.address().port}/`,
-        sent,
+        url,
         async close() {
-            for (const socket of sockets) socket.destroy();
-            await new Promise(resolve => server.close(resolve));
+            if (host.exitCode !== null) return;
+            const ended = new Promise(resolve => host.on('exit', resolve));
+            host.kill('SIGTERM');
+            await ended;
         },
     };
 }
