@@ -44,8 +44,7 @@ const firefoxPrefs = {
 const keyNames = { Esc: 'Escape', Down: 'ArrowDown', Up: 'ArrowUp', Left: 'ArrowLeft', Right: 'ArrowRight',
     Plus: '+', Ctrl: 'Control' };
 function parseChord(chord) {
-    return chord.split('+').map(part => keyNames[part] ?? part)
-        .map(part => (part === '' ? '+' : part));
+    return chord.split('+').map(part => keyNames[part] ?? part);
 }
 
 // A browser with one page in a fresh profile. options: { width, height, scale, touch }.

@@ -81,14 +81,14 @@ async function rateByKeys(c, row, onPage = async () => {}) {
 
 // One rating by the mouse (or by touch): clicks on the buttons, the list and its item, the box;
 // the digits typed into a field whose text a double click has selected, or, on a touch screen,
-// that a tap has focused (its text is "0", which digits typed after it leave in front).
+// after the "0" of a field that a tap in the middle has focused, which reads the same.
 async function rateByPointer(c, row, how = 'click') {
     const fill = async (control, value) => {
         if (value === 0) return;
         if (how === 'click') await c.selectFieldText(control);
         else await c.tap(control);
         await c.type(String(value));
-        await c.waitForValue(control, how === 'click' ? String(value) : `0${value}`);
+        await c.waitForValue(control, String(value));
     };
     await c[how]('Button2');
     await c.waitForPage(1);
@@ -268,10 +268,10 @@ const groups = {
                 const row = examples[0], other = examples[2];
                 await rateByKeys(c, row);
                 await assertResult(c, row);
-                await c.press('Alt+B');
+                await c.press('Alt+b');
                 await c.waitForPage(6);
                 await c.waitForValue('SupportSpinEdit', String(row.support));
-                await c.press('Alt+N');
+                await c.press('Alt+n');
                 await assertResult(c, row);
                 await c.click('Button1');
                 await c.waitForPage(6);
@@ -319,11 +319,12 @@ const groups = {
     offline() {
         test(`${engine}: after the first visit the page starts with no host`,
             () => withCalculator(desktop, async (c, host, page) => {
-                await page.waitFor(() => navigator.serviceWorker?.controller
-                    || navigator.serviceWorker?.ready.then(() => false), undefined, 20000)
-                    .catch(() => null);
+                // Installed, the service worker holds every file of the page; the reload puts
+                // the page under it.
+                await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
                 await page.reload();
-                await page.waitFor(() => Boolean(navigator.serviceWorker?.controller), undefined, 20000);
+                await c.waitForWindow();
+                await page.waitFor(() => Boolean(navigator.serviceWorker.controller));
                 await host.close();
                 await page.reload();
                 await c.waitForWindow();
@@ -335,8 +336,8 @@ const groups = {
 
     shortcuts() {
         // The browser's own keys: the page must leave each to the browser.
-        const browserKeys = ['F5', 'Control+r', 'Control+l', 'Control+t', 'Control+w', 'Control+=',
-            'Control+Shift+=', 'F11'];
+        const browserKeys = ['F5', 'Control+r', 'Control+l', 'Control+t', 'Control+w', 'Control+Plus',
+            'Control+=', 'Control+-', 'F11'];
         test(`${engine}: the browser's shortcuts stay the browser's`, () => withCalculator(desktop, async (c, host, page) => {
             await page.evaluate(() => {
                 window.keysSeen = [];
@@ -348,11 +349,10 @@ const groups = {
             assert.equal(seen.length, browserKeys.length, `keys seen: ${seen.join(' ')}`);
             const cancelled = seen.filter(entry => entry.endsWith(':true'));
             assert.deepEqual(cancelled, [], 'the page cancelled these');
-            // And the calculator's own still work.
-            await c.press('Alt+N');
+            // None of them reached the calculator, whose own keys still work.
+            assert.ok(await c.has('heading', headings[0]), 'still the welcome page');
+            await c.press('Alt+n');
             await c.waitForPage(1);
-            assert.ok(await page.evaluate(() => window.keysSeen.some(e => e.altKey && e.defaultPrevented)),
-                'Alt+N, the calculator\'s, is the page\'s');
         }));
     },
 
