@@ -15,6 +15,12 @@
 #include <optional>
 #include <utility>
 
+#ifdef Q_OS_WASM
+#include <emscripten/val.h>
+
+#include <string>
+#endif
+
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
 namespace {
@@ -139,9 +145,30 @@ public:
 
 } // namespace
 
+#ifdef Q_OS_WASM
+// Qt 6.8's wasm platform passes no announcement on to the page; the page's own live region
+// (krcAnnounce) says the change, in the order given.
+class LiveRegionAnnouncer final : public Announcer
+{
+public:
+    using Announcer::Announcer;
+
+    void say(const QWidget &, const QString &first, const QString &then) override
+    {
+        const emscripten::val announce = emscripten::val::global("krcAnnounce");
+        if (announce.typeOf().as<std::string>() == "function")
+            announce(first.toStdString(), then.toStdString());
+    }
+};
+#endif
+
 Announcer *Announcer::create(QWidget &window)
 {
+#ifdef Q_OS_WASM
+    return new LiveRegionAnnouncer(&window);
+#else
     return new EventAnnouncer(window);
+#endif
 }
 
 QAccessibleInterface *pageChangeInterface(QObject *object)

@@ -25,6 +25,19 @@ QString formatErrorMessage(const QString &message)
 void presentErrorBox(const QString &caption, const QString &text)
 {
     const QPointer<QWidget> previous = QApplication::activeWindow();
+#ifdef Q_OS_WASM
+    // A web page cannot wait inside exec() without rewriting the program's stack: the box is
+    // opened, and answering it closes and deletes it. It stays modal to the whole program.
+    auto *box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, previous);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, [previous] {
+        if (previous && previous->isVisible())
+            previous->activateWindow();
+    });
+    box->open();
+#else
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, previous);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
@@ -32,6 +45,7 @@ void presentErrorBox(const QString &caption, const QString &text)
     // Without a window manager nobody else hands the activation back.
     if (previous && previous->isVisible())
         previous->activateWindow();
+#endif
 }
 
 ErrorBoxPresenter setErrorBoxPresenter(ErrorBoxPresenter presenter)

@@ -5,6 +5,9 @@
 #include "app/ErrorBox.h"
 #include "app/LostDisplayWatch.h"
 #include "app/NoDisplayGuard.h"
+#ifdef Q_OS_WASM
+#include "app/PageSession.h"
+#endif
 #include "app/PlatformChoice.h"
 #include "app/ScreenVisual.h"
 
@@ -75,7 +78,13 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
         initialise();
         QApplication::setApplicationDisplayName(applicationTitle());
         mainWindow = createMainWindow();
+#ifdef Q_OS_WASM
+        // In a web page exec() never returns: it hands control back to the browser, keeping this
+        // stack, and the program goes on in the browser's events.
+        runInPage(createMainWindow, std::move(mainWindow));
+#else
         mainWindow->show();
+#endif
         QApplication::exec();
         return 0;
     } catch (const std::exception &caught) {
@@ -83,9 +92,14 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
     }
     // The window that failed is never shown, whatever of it was built.
     mainWindow.reset();
-    if (application)
+    if (application) {
         showErrorBox(error);
-    else
+#ifdef Q_OS_WASM
+        // The box is answered after this returns, in the browser's events; the application
+        // object must stay for it.
+        (void)application.release();
+#endif
+    } else
         std::fprintf(stderr, "%s\n", qPrintable(formatErrorMessage(error)));
     return 0;
 }

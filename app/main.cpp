@@ -21,6 +21,8 @@ int main(int argc, char *argv[])
 #endif
         installAccessibility();
         Form1 = new TForm1;
+        // In a web page the window goes when it closes, and a new one may follow.
+        QObject::connect(Form1, &QObject::destroyed, [] { Form1 = nullptr; });
         return std::unique_ptr<QWidget>(Form1);
     });
     // The application has destroyed the window by now.

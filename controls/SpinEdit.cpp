@@ -18,6 +18,12 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef Q_OS_WASM
+#include <emscripten/val.h>
+
+#include <string>
+#endif
+
 namespace {
 
 // Characters at or above the space are refused unless they make up a number; DEL comes with the
@@ -145,8 +151,36 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+#ifdef Q_OS_WASM
+namespace {
+
+// In a web browser Qt takes the typing through a hidden input element of its own; a phone shows
+// its digit keyboard for it when the element asks for digits.
+void askForDigits(bool digits)
+{
+    const emscripten::val body = emscripten::val::global("document")["body"];
+    if (body.isNull() || body.isUndefined())
+        return;
+    const emscripten::val children = body["children"];
+    const int count = children["length"].as<int>();
+    for (int i = 0; i < count; ++i) {
+        emscripten::val element = children[i];
+        if (element["tagName"].as<std::string>() == "INPUT"
+            && element.call<bool>("hasOwnProperty", std::string("data-qinputcontext"))) {
+            element.call<void>("setAttribute", std::string("inputmode"),
+                               std::string(digits ? "numeric" : "text"));
+        }
+    }
+}
+
+} // namespace
+#endif
+
 void SpinEdit::focusInEvent(QFocusEvent *event)
 {
+#ifdef Q_OS_WASM
+    askForDigits(true);
+#endif
     QLineEdit::focusInEvent(event);
     switch (event->reason()) {
     case Qt::MouseFocusReason: m_focusFromPress = true; break;
@@ -159,6 +193,9 @@ void SpinEdit::focusInEvent(QFocusEvent *event)
 
 void SpinEdit::focusOutEvent(QFocusEvent *event)
 {
+#ifdef Q_OS_WASM
+    askForDigits(false);
+#endif
     m_focusFromPress = false;
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {

@@ -29,6 +29,7 @@ esac
 
 # --- Debian packages ---------------------------------------------------------------------------
 . tools/packages.sh
+. tools/qt-source.sh
 # What building Qt needs. Those that tools/setup.sh installs too come with their recommends, as
 # there, so that the system ends the same whichever ran first.
 install_packages -- cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools
@@ -90,46 +91,7 @@ qt_key=$(printf '%s\n' "$qt_source_version" "$compiler_version" "${qt_options[@]
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/keldmark-rating
 qt_prefix=$cache/qt-$qt_version-win64-$qt_key
 
-# Adds deb-src lines for the system's own Debian entries, so that apt can fetch the Qt source.
-add_deb_src() {
-    local codename list=/etc/apt/sources.list.d/keldmark-deb-src.sources
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-    local entries
-    entries=$({
-        # One-line entries.
-        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-            awk -v c="$codename" '$1 == "deb" && $0 ~ "[[:space:]]" c "([-[:space:]]|$)" {
-                sub(/^deb/, "deb-src"); print }'
-    } || true)
-    if [ -n "$entries" ]; then
-        echo "$entries" | "${packages_sudo[@]}" tee /etc/apt/sources.list.d/keldmark-deb-src.list >/dev/null
-    fi
-    # Stanzas of the deb822 format.
-    local stanzas
-    stanzas=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        awk -v c="$codename" 'BEGIN { RS = ""; ORS = "\n\n" }
-            $0 ~ /(^|\n)Types:[^\n]*[[:space:]]deb([[:space:]]|$)/ && $0 ~ "(^|\n)Suites:[^\n]*[[:space:]]" c "([-[:space:]\n]|$)" &&
-            $0 !~ /(^|\n)Enabled:[[:space:]]*no/ {
-                gsub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' || true)
-    if [ -n "$stanzas" ]; then
-        echo "$stanzas" | "${packages_sudo[@]}" tee "$list" >/dev/null
-    fi
-    apt_get update -qq
-}
-
 work=$cache/work-$qt_key
-
-# Fetches Debian's Qt source into $work, unless a run before did.
-fetch_qt_source() {
-    [ -f "$work/.fetched" ] && return 0
-    rm -rf "$work"
-    mkdir -p "$work"
-    if ! (cd "$work" && apt-get source --only-source -qq "qt6-base=$qt_source_version" 2>/dev/null); then
-        add_deb_src
-        (cd "$work" && apt-get source --only-source -qq "qt6-base=$qt_source_version")
-    fi
-    touch "$work/.fetched"
-}
 
 build_qt() {
     [ -f "$qt_prefix/.complete" ] && return 0
@@ -144,7 +106,7 @@ build_qt() {
         exec 8>&-
         return 0
     fi
-    fetch_qt_source
+    fetch_qt_source "$work" "$qt_source_version"
     if [ "$mode" = qt-source ]; then
         exec 8>&-
         return 0

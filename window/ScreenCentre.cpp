@@ -10,6 +10,15 @@
 ScreenCentre::ScreenCentre(QWidget *window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
+#ifdef Q_OS_WASM
+    // In a web page the screen is the page's viewport, which changes with the browser's window,
+    // a turned phone or the zoom; nobody can move the window there, so it is centred again.
+    connect(window->screen(), &QScreen::geometryChanged, this, [this] {
+        m_centredFrame = {};
+        if (m_shown)
+            centre(true);
+    });
+#endif
 }
 
 bool ScreenCentre::eventFilter(QObject *watched, QEvent *event)

@@ -33,6 +33,7 @@ struct Verification
     std::atomic<int64_t> nextChunk {0};
     std::atomic<int64_t> mismatches {0};
     std::atomic<int64_t> pointSum {0};
+    std::atomic<uint64_t> digest {0};
 };
 
 void verifyChunks(Verification &verification)
@@ -43,18 +44,21 @@ void verifyChunks(Verification &verification)
             return;
         const int64_t last = std::min(first + chunkSize, verification.count) - 1;
         int64_t pointSum = 0;
+        uint64_t digest = 0;
         for (int64_t index = first; index <= last; ++index) {
             // The identity when every percentage is checked; below 2^63 for any count.
             const auto percent = static_cast<int32_t>(
                     verification.count > 1 ? index * lastPercent / (verification.count - 1) : 0);
             const int32_t emulated = GetSupportValue({.SupportPercent = percent});
             pointSum += emulated;
+            digest += sweepDigestTerm(percent, emulated);
             const int32_t hardware = x87PointsFromPercent(percent, 60);
             if (emulated != hardware && verification.mismatches++ < mismatchesShown)
                 std::printf("mismatch at %d%%: %d points, the x87 gives %d\n", percent, emulated,
                             hardware);
         }
         verification.pointSum += pointSum;
+        verification.digest += digest;
     }
 }
 
@@ -83,10 +87,11 @@ int main(int argc, char *argv[])
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
     std::printf("%lld support percentages from 0 to %lld on %d threads: %lld mismatches, "
-                "%lld points in all, in %.1f s\n",
+                "%lld points in all, digest %016llx, in %.1f s\n",
                 static_cast<long long>(verification.count), static_cast<long long>(lastPercent),
                 threadCount, static_cast<long long>(verification.mismatches.load()),
-                static_cast<long long>(verification.pointSum.load()), elapsed.count());
+                static_cast<long long>(verification.pointSum.load()),
+                static_cast<unsigned long long>(verification.digest.load()), elapsed.count());
     return verification.mismatches == 0 ? 0 : 1;
 }
 

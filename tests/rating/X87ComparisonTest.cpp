@@ -89,9 +89,22 @@ TEST(X87Comparison, RandomSupportPercentages)
 
 #else
 
-TEST(X87Comparison, NeedsExtendedLongDouble)
+// Without the x87 (WebAssembly, ARM) the sweep over every support percentage is compared with
+// the one rating_verify checked against the x87 on x86-64 (0 mismatches): the sum of the points
+// and the digest, which changes with the points of any one percentage.
+TEST(X87Comparison, EverySupportPercentageAsCheckedOnTheX87)
 {
-    GTEST_SKIP() << "long double is not the 80-bit extended format on this host";
+    constexpr int64_t checkedPointSum = 1152921439907610400;
+    constexpr uint64_t checkedDigest = 0xee23678f7ba78f27;
+    int64_t pointSum = 0;
+    uint64_t digest = 0;
+    for (int64_t percent = 0; percent <= INT32_MAX; ++percent) {
+        const int32_t points = GetSupportValue({.SupportPercent = static_cast<int32_t>(percent)});
+        pointSum += points;
+        digest += sweepDigestTerm(static_cast<int32_t>(percent), points);
+    }
+    EXPECT_EQ(pointSum, checkedPointSum);
+    EXPECT_EQ(digest, checkedDigest);
 }
 
 #endif

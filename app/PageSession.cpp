@@ -1,0 +1,87 @@
+#include "app/PageSession.h"
+
+#include "app/ErrorBox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <exception>
+#include <string>
+
+namespace {
+
+struct PageSession
+{
+    MainWindowFactory createMainWindow;
+    std::unique_ptr<QWidget> window;
+};
+
+PageSession &session()
+{
+    static PageSession running;
+    return running;
+}
+
+void callPage(const char *name)
+{
+    const emscripten::val function = emscripten::val::global(name);
+    if (function.typeOf().as<std::string>() == "function")
+        function();
+}
+
+// The window's close hides it, as on the desktop, where the program then ends.
+class CloseWatch final : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous()
+            && watched == session().window.get()) {
+            // Not deleted under its own close.
+            QTimer::singleShot(0, qApp, [] {
+                session().window.reset();
+                callPage("krcCalculatorEnded");
+            });
+        }
+        return false;
+    }
+};
+
+void show(std::unique_ptr<QWidget> window)
+{
+    window->installEventFilter(new CloseWatch(window.get()));
+    session().window = std::move(window);
+    session().window->show();
+}
+
+void startAgain()
+{
+    if (session().window || !session().createMainWindow)
+        return;
+    try {
+        show(session().createMainWindow());
+    } catch (const std::exception &caught) {
+        session().window.reset();
+        showErrorBox(QString::fromLocal8Bit(caught.what()));
+    }
+}
+
+} // namespace
+
+void runInPage(const MainWindowFactory &createMainWindow, std::unique_ptr<QWidget> firstWindow)
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    session().createMainWindow = createMainWindow;
+    show(std::move(firstWindow));
+}
+
+EMSCRIPTEN_BINDINGS(keldmark_page)
+{
+    emscripten::function("krcStartAgain", &startAgain);
+}
