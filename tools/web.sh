@@ -41,6 +41,12 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != trixie ]; then
         rm -rf build-web/site
         mkdir -p build-web
         cp -a "$keep/upper/src/build-web/site" build-web/site
+        # The start-up benchmark's floor (bench/web), built beside it.
+        rm -rf build-web/floor
+        mkdir -p build-web/floor
+        find "$keep/upper/src/build-web/bench/startup" -maxdepth 1 -type f \
+            \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.svg' \) \
+            -exec cp -t build-web/floor {} +
         echo "The page: build-web/site/ (tools/web.sh serve)"
     fi
     exit 0

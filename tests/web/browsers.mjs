@@ -154,6 +154,9 @@ class ChromiumPage extends CommonPage {
         return (await this.accessibilityTree()).some(node => (role === null || node.role === role)
             && node.name === name);
     }
+    async accessibleTextStartingWith(prefix) {
+        return (await this.accessibilityTree()).find(n => n.name.startsWith(prefix))?.name;
+    }
     async accessibleValue(role, name) {
         const node = (await this.accessibilityTree()).find(n => n.role === role && n.name === name);
         return node?.value;
@@ -187,12 +190,48 @@ class FirefoxPage extends CommonPage {
         return Buffer.from(await this.page.screenshot({ clip, encoding: 'binary' }));
     }
     async setOffline(offline) { await this.page.setOfflineMode(offline); }
-    // Firefox's own accessibility tree, searched by role and name through WebDriver BiDi.
+    // Firefox's own accessibility tree, searched by role and name through WebDriver BiDi: from
+    // the document and from each shadow root, which the search does not enter by itself.
     async hasAccessible(role, name) {
-        const frame = this.page.mainFrame();
-        const nodes = await frame.browsingContext.locateNodes(
-            { type: 'accessibility', value: role === null ? { name } : { role, name } });
-        return nodes.length > 0;
+        const list = await this.page.evaluateHandle(() => {
+            const roots = [document];
+            const visit = node => {
+                for (const e of node.querySelectorAll('*')) {
+                    if (e.shadowRoot) {
+                        roots.push(e.shadowRoot);
+                        visit(e.shadowRoot);
+                    }
+                }
+            };
+            visit(document);
+            return roots;
+        });
+        const handles = [...(await list.getProperties()).values()];
+        try {
+            const nodes = await this.page.mainFrame().browsingContext.locateNodes(
+                { type: 'accessibility', value: role === null ? { name } : { role, name } },
+                handles.map(handle => handle.remoteValue()));
+            return nodes.length > 0;
+        } finally {
+            await list.dispose();
+        }
+    }
+    // WebDriver BiDi finds accessible nodes by whole names only: the text is looked up in the
+    // page's elements, which Firefox's tree is built from, and then confirmed in the tree.
+    async accessibleTextStartingWith(prefix) {
+        const text = await this.page.evaluate(start => {
+            const visit = node => {
+                for (const e of node.querySelectorAll('*')) {
+                    const own = [...e.childNodes].filter(n => n.nodeType === 3).map(n => n.data).join('').trim();
+                    if (own.startsWith(start)) return own;
+                    const inner = e.shadowRoot && visit(e.shadowRoot);
+                    if (inner) return inner;
+                }
+                return null;
+            };
+            return visit(document);
+        }, prefix);
+        return text && (await this.hasAccessible(null, text)) ? text : undefined;
     }
     async accessibleValue(role, name) {
         const quoted = JSON.stringify(name);

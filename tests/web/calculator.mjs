@@ -161,6 +161,7 @@ export class Calculator {
 
     async has(role, name) { return this.page.hasAccessible(role, name); }
     async hasText(name) { return this.page.hasAccessible(null, name); }
+    async textStartingWith(prefix) { return this.page.accessibleTextStartingWith(prefix); }
 
     async waitForAccessible(role, name, timeout = 15000) {
         const end = Date.now() + timeout;

@@ -46,7 +46,6 @@ async function rateByKeys(c, row, onPage = async () => {}) {
     await c.waitForPage(1);
     for (let i = 0; i < 3; ++i) await c.press('Tab');
     for (let down = 0; down <= row.quality; ++down) await c.press('Down');
-    await c.waitForValue('QualityCombo', qualityItems[row.quality]);
     await onPage(1);
     await c.press('Enter');
     await c.waitForPage(2);
@@ -88,13 +87,11 @@ async function rateByPointer(c, row, how = 'click') {
         if (how === 'click') await c.selectFieldText(control);
         else await c.tap(control);
         await c.type(String(value));
-        await c.waitForValue(control, String(value));
     };
     await c[how]('Button2');
     await c.waitForPage(1);
     await c[how]('QualityCombo');
     await c.pickFromPopup(row.quality, how);
-    await c.waitForValue('QualityCombo', qualityItems[row.quality]);
     await c[how]('Button2');
     await c.waitForPage(2);
     await fill('CommandSpinEdit', row.command);
@@ -118,7 +115,7 @@ async function rateByPointer(c, row, how = 'click') {
 }
 
 async function assertResult(c, row) {
-    await c.waitForAccessible('heading', headings[7]);
+    await c.waitForPage(7);
     assert.ok(await c.hasText(row.numberText),
         `the result page shows "${row.numberText}"`);
     assert.ok(await c.hasText(row.letterText), `the result page shows "${row.letterText}"`);
@@ -158,27 +155,60 @@ const groups = {
                 await assertResult(c, row);
             }));
         }
-        test(`${engine}: the step button steps once a click and repeats while held`,
+        // The field's value shows in the rating: the command value is the field's number.
+        const commandFromResult = async (c, row) => {
+            const total = Number((await c.textStartingWith('Numeric Representation: '))
+                ?.slice('Numeric Representation: '.length));
+            return total - (row.total - row.command_value);
+        };
+        const toCommandPage = async c => {
+            await c.click('Button2');
+            await c.click('QualityCombo');
+            await c.pickFromPopup(examples[0].quality);
+            await c.click('Button2');
+            await c.waitForPage(2);
+        };
+        const restOfRoad = async (c, row) => {
+            await c.press('Enter');
+            await c.waitForPage(3);
+            await c.type(String(row.successes));
+            await c.press('Tab');
+            await c.type(String(row.failures));
+            await c.press('Enter');
+            await c.waitForPage(4);
+            await c.press('Space');
+            await c.press('Tab');
+            await c.type(String(row.dropship));
+            await c.press('Enter');
+            await c.type(String(row.technology));
+            await c.press('Enter');
+            await c.type(String(row.support));
+            await c.press('Enter');
+            await c.waitForPage(7);
+        };
+        test(`${engine}: the step button steps once a click, up on its upper half, down on its lower`,
             () => withCalculator(desktop, async (c, host, page) => {
-                await c.click('Button2');
-                await c.click('QualityCombo');
-                await c.pickFromPopup(1);
-                await c.click('Button2');
-                await c.waitForPage(2);
+                await toCommandPage(c);
                 const up = c.stepPoint('CommandSpinEdit', true);
                 const down = c.stepPoint('CommandSpinEdit', false);
                 for (let i = 0; i < 3; ++i) await page.click(up.x, up.y);
-                await c.waitForValue('CommandSpinEdit', '3');
                 await page.click(down.x, down.y);
-                await c.waitForValue('CommandSpinEdit', '2');
-                // Held for over a second: the first step at once, the repeat after 400 ms, then
-                // one every 100 ms.
+                await restOfRoad(c, examples[0]);
+                assert.equal(await commandFromResult(c, examples[0]), 2, 'three up and one down from 0');
+            }));
+        test(`${engine}: the step button repeats while held`,
+            () => withCalculator(desktop, async (c, host, page) => {
+                await toCommandPage(c);
+                const up = c.stepPoint('CommandSpinEdit', true);
+                // Held for 1.2 s: one step at once, the repeat after 400 ms, then one every
+                // 100 ms, so about 10; a busy machine may deliver fewer repeats, never more.
                 await page.mouseDown(up.x, up.y);
                 await new Promise(resolve => setTimeout(resolve, 1200));
                 await page.mouseUp();
                 await page.settle();
-                const held = Number(await c.valueOf('CommandSpinEdit'));
-                assert.ok(held >= 2 + 4, `held for 1.2 s, the field went from 2 to ${held}`);
+                await restOfRoad(c, examples[0]);
+                const command = await commandFromResult(c, examples[0]);
+                assert.ok(command >= 3 && command <= 11, `held for 1.2 s, the field went from 0 to ${command}`);
             }));
     },
 
