@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -56,6 +57,14 @@ public:
 void show(std::unique_ptr<QWidget> window)
 {
     window->installEventFilter(new CloseWatch(window.get()));
+    // The page is the window's frame: Qt's own title bar would offer a drag, a close and, by a
+    // double click, a maximise to the whole page. A door around Qt 6.8's wasm window, which
+    // draws its frame by the flags it was made with until they change on the window it has made
+    // (QWasmWindow::setWindowFlags): they are changed there, before it shows and is centred.
+    // Fails safe: where the window cannot be made before it shows, it keeps Qt's frame.
+    window->winId();
+    if (QWindow *handle = window->windowHandle())
+        handle->setFlags(handle->flags() | Qt::FramelessWindowHint);
     session().window = std::move(window);
     session().window->show();
 }

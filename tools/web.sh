@@ -58,7 +58,7 @@ fi
 # Qt's host tools (moc, rcc, uic) come from Debian's own Qt of the same version.
 install_packages --no-install-recommends -- \
     emscripten cmake ninja-build dpkg-dev qt6-base-dev qt6-base-dev-tools git ca-certificates \
-    nodejs brotli librsvg2-bin python3 fonts-liberation2
+    nodejs brotli librsvg2-bin python3 googletest
 
 # Qt looks for an emsdk: Debian's package is laid out as its emscripten folder.
 EMSDK=$(dirname "$(readlink -f "$(command -v emcc)")")

@@ -31,7 +31,7 @@ krcFitViewport();
 addEventListener('orientationchange', krcFitViewport);
 addEventListener('resize', krcFitViewport);
 
-const krcPage = { instance: null, ended: false, beeps: 0 };
+window.krcPage = { instance: null, ended: false, beeps: 0 };
 
 function krcShow(id) {
     for (const element of document.querySelectorAll('.message'))

@@ -26,8 +26,9 @@ char usLetterAt(quint32 nativeScanCode)
         return 0;
     const quint32 scanCode = nativeScanCode - 8;
 #else
+    // No native code names a key's place here: code 0 is no letter key's.
     Q_UNUSED(nativeScanCode);
-    return 0;
+    const quint32 scanCode = 0;
 #endif
     for (const auto &[first, letters] : LetterRows) {
         if (scanCode >= first && scanCode - first < letters.size())

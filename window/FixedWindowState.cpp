@@ -28,11 +28,6 @@ const bool PlatformMayTakeAnySize = false;
 
 FixedWindowState::FixedWindowState(QWidget *window) : QObject(window), m_window(window)
 {
-#ifdef Q_OS_WASM
-    // In a web page the page is the window's frame. Qt's own title bar there offers a drag and,
-    // by a double click, a maximise to the whole page.
-    window->setWindowFlag(Qt::FramelessWindowHint);
-#endif
     window->installEventFilter(this);
 }
 

@@ -69,10 +69,16 @@ while read -r font_file; do
 done < <(fc-list -f '%{file}\n' ':family=Liberation Sans:style=Regular')
 [ -n "$font_ok" ] && echo "the window's font: $font_ok" ||
     fail "Depends names no installed package of Liberation Sans, the window's font"
+# The copy the program carries for systems without it stays inside the program: the package
+# installs no font file of its own beside Debian's.
+font_files=$(grep -iE '\.(ttf|otf|ttc|pfb|woff2?)$' <<<"$contents" || true)
+[ -z "$font_files" ] || fail "the package installs font files: $font_files"
 # Debian 12's qt6-qpa-plugins holds only a VNC plugin, which the program never loads.
 grep -qxF qt6-qpa-plugins <<<"$names" && fail "Depends names qt6-qpa-plugins"
 
 dpkg-deb -x "$package" "$out/root"
+grep -qF 'SIL OPEN FONT LICENSE Version 1.1' "$out/root/usr/share/doc/keldmark-rating/copyright" ||
+    fail "the copyright file lacks the licence of the Liberation Sans inside the program"
 
 # The relations as a whole. Depends is what dpkg-shlibdeps finds in the packaged program, as CPack
 # runs it, plus the X11 plugin's package where no link names it and the font; nothing else.

@@ -88,6 +88,12 @@ if grep -qE '^(clipped|covered) ' "$layout"; then
         cut -d: -f1 | tr '\n' ' ')"
 fi
 echo "$(sed -n 's/^labels //p' "$layout") labels fit in the font $(sed -n 's/^font //p' "$layout")"
+# The program carries a copy of the face for systems without it; installed from the package, it
+# must draw with the file of Debian's font package, which its Depends brought in.
+face=$(awk '$6 ~ /\/usr\/share\/fonts\/.*\/LiberationSans-Regular\.ttf$/ { print $6; exit }' \
+    "/proc/$app_pid/maps")
+[ -n "$face" ] || fail "the program has no Liberation Sans file of the system open: its Depends brought none"
+echo "the window's face: ${face#"$root"}"
 
 # No window manager gives it the focus; an Escape that comes before the window has taken it is lost,
 # so it is pressed again.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program against what a desktop and Qt's command line can do to it, on a private Xvfb
 # server.
-#   e2e-desktop.sh PROGRAM GRAB_WINDOW OUTPUT_DIR SCENARIO [SCALE [SCREEN] | DEPTH]
+#   e2e-desktop.sh PROGRAM GRAB_WINDOW OUTPUT_DIR SCENARIO [SCALE [SCREEN] | DEPTH | FONTS PROBE]
 # Scenarios:
 #   options     Qt's own command-line options leave the window pixel for pixel as a plain start
 #               does, and every run ends with exit code 0.
@@ -15,12 +15,23 @@
 #   centre-wm   the frame is centred under openbox at SCALE, and a window the user moved stays
 #               there through minimise and restore; at scale 1 the open quality list is saved as
 #               OUTPUT_DIR/quality-list-openbox.png.
+#   fonts       on a system without the window's face: FONTS "no-liberation", the system's own
+#               fontconfig set-up without Liberation Sans, Arial and MS Sans Serif, or "none", no
+#               fonts at all (fontconfig/FONTS.conf beside this script). Through the probe plugin PROBE (the build's krcprobe.so), the window's
+#               font must be Liberation Sans, and every label's and button's text must have its
+#               glyphs and fit on every page; without fonts the run saves OUTPUT_DIR/no-fonts.png.
+#               With the system's set-up, the window must look pixel for pixel as with its own face.
 # The two run on a screen of SCREEN pixels (WIDTHxHEIGHT, 1024x768 times SCALE unless told); along
 # a side where the window is larger than the screen, it starts at the screen's edge instead, so
 # that its title bar stays on the screen.
 set -euo pipefail
-program="$1" grab_window="$2" out_dir="$3" scenario="$4" scale="${5:-1}" depth="${5:-24}"
-screen="${6:-$((1024 * scale))x$((768 * scale))}"
+program="$1" grab_window="$2" out_dir="$3" scenario="$4"
+if [ "$scenario" = fonts ]; then
+    fonts="$5" probe=$(realpath "$6")
+else
+    scale="${5:-1}" depth="${5:-24}"
+    screen="${6:-$((1024 * scale))x$((768 * scale))}"
+fi
 . "$(dirname "$0")/session.sh"
 mkdir -p "$out_dir"
 begin_session
@@ -260,6 +271,68 @@ centre | centre-wm)
     fi
     xdotool key Escape
     expect_exit_0 "Escape"
+    ;;
+fonts)
+    start_xvfb 1024x768
+    conf=$(realpath "$(dirname "$0")/fontconfig/$fonts.conf")
+    case "$fonts" in
+    no-liberation)
+        [ -n "$(FONTCONFIG_FILE=$conf fc-list)" ] || fail "fontconfig's own set-up lists no fonts"
+        ;;
+    none)
+        [ -z "$(FONTCONFIG_FILE=$conf fc-list)" ] || fail "the empty fontconfig set-up lists fonts"
+        ;;
+    *)
+        echo "unknown font set-up $fonts"
+        exit 2
+        ;;
+    esac
+    [ -z "$(FONTCONFIG_FILE=$conf fc-list 'Liberation Sans')" ] || fail "fontconfig still lists Liberation Sans"
+
+    mkdir -p "$work/probe/generic"
+    cp "$probe" "$work/probe/generic/"
+    layout=$work/layout.txt
+    show_on_failure+=("$layout")
+    FONTCONFIG_FILE=$conf QT_PLUGIN_PATH="$work/probe" QT_QPA_GENERIC_PLUGINS=krcprobe \
+        KRC_PROBE_OUTPUT="$work/probe.txt" KRC_PROBE_LAYOUT="$layout" start_program 20 "$program"
+    wait_until 10 grep -q '^labels ' "$layout" 2>/dev/null || fail "the probe measured no labels"
+    if grep -qE '^(clipped|covered|unshown) ' "$layout"; then
+        fail "texts not whole without the system's face ($fonts): $(grep -E '^(clipped|covered|unshown) ' "$layout" |
+            cut -d: -f1 | tr '\n' ' ')"
+    fi
+    font=$(sed -n 's/^font //p' "$layout")
+    [ "$font" = "Liberation Sans" ] || fail "the window's font is \"$font\", not Liberation Sans"
+    echo "ok: $(sed -n 's/^labels //p' "$layout") labels fit, every text has its glyphs, in $font"
+    xdotool windowfocus --sync "$window"
+    # Grabbed until two grabs in a row agree: the window has painted.
+    stable_grab() {
+        grab "$work/previous.png"
+        grab "$1"
+        cmp -s "$work/previous.png" "$1"
+    }
+    wait_until 10 stable_grab "$work/without.png" || fail "the window never stopped changing"
+    xdotool key Escape
+    expect_exit_0 "Escape, fonts $fonts"
+
+    if [ "$fonts" = none ]; then
+        cp "$work/without.png" "$out_dir/no-fonts.png"
+    else
+        # The same window with the system's own set-up and face.
+        start_program 20 "$program"
+        xdotool windowfocus --sync "$window"
+        same_look() {
+            grab "$work/with.png"
+            cmp -s "$work/with.png" "$work/without.png"
+        }
+        if ! wait_until 5 same_look; then
+            cp "$work/without.png" "$out_dir/without-liberation.png"
+            cp "$work/with.png" "$out_dir/with-liberation.png"
+            fail "the window differs from the one in the system's face (see $out_dir/without-liberation.png)"
+        fi
+        echo "ok: pixel for pixel as with the system's face"
+        xdotool key Escape
+        expect_exit_0 "Escape, the system's fonts"
+    fi
     ;;
 *)
     echo "unknown scenario $scenario"

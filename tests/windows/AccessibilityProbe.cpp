@@ -9,8 +9,10 @@
 // device-independent pixels: "screen" (its area and its device pixel ratio), "window"
 // (the main window's frame), "font" (the family that the window's font resolved to), "box" and
 // "list" (a drop-down list and its open popup), "labels" (how many labels were measured),
-// "clipped" for each label whose text does not fit its box, and "covered" for each label whose
-// text runs under another control or another label's text, on any page, shown or not.
+// "clipped" for each label whose text does not fit its box, "covered" for each label whose
+// text runs under another control or another label's text, on any page, shown or not, and
+// "unshown" for each label or button whose font has no glyph for some of its text's characters
+// (drawn as boxes).
 
 #include <QtCore/QMetaEnum>
 #include <QtCore/QObject>
@@ -70,10 +72,28 @@ QRect textRect(const QObject *object)
             .translated(box.topLeft());
 }
 
+// The characters of a label's or button's text that its font has no glyph for.
+QString missingGlyphs(const QObject *object)
+{
+    if (!object->inherits("QLabel") && !object->inherits("QAbstractButton"))
+        return {};
+    const QFontMetrics metrics(object->property("font").value<QFont>());
+    QString missing;
+    for (const char32_t c : object->property("text").toString().toUcs4()) {
+        const QString letter = QString::fromUcs4(&c, 1);
+        if (!QChar::isSpace(c) && !metrics.inFontUcs4(c) && !missing.contains(letter))
+            missing += letter;
+    }
+    return missing;
+}
+
 void measureLabels(const QObject *window, QTextStream &out)
 {
     int measured = 0;
     for (const QObject *object : window->findChildren<QObject *>()) {
+        const QString missing = missingGlyphs(object);
+        if (!missing.isEmpty())
+            out << "unshown " << object->objectName() << ": no glyph for " << missing << '\n';
         const QRect needed = textRect(object);
         if (needed.isNull())
             continue;

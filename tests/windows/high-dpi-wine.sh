@@ -2,8 +2,10 @@
 # Starts the program from the zip under Wine at 120, 144 and 192 dots per inch (125, 150 and
 # 200 %: the LogPixels setting of the prefix) and checks that the window's client area is
 # 465 x 390 scaled by that ratio, and, through the probe plugin, that the window is centred on the
-# screen, that no label's text is clipped on any page, and that the quality list drops down below
-# its box. Saves a screenshot at each setting.
+# screen, that the window's font is Liberation Sans (the face the program carries: the Wine
+# session has none of its own), that no label's text is clipped and every label's and button's
+# text has its glyphs on any page, and that the quality list drops down below its box. Saves a
+# screenshot at each setting.
 #   high-dpi-wine.sh ZIP PROBE_PLUGIN GRAB_WINDOW OUTPUT_DIR
 set -euo pipefail
 zip=$(realpath "$1") probe=$(realpath "$2") grab_window=$(realpath "$3") out_dir="$4"
@@ -38,16 +40,18 @@ for dpi in 120 144 192; do
     awk -v a="$((2 * wx + ww))" -v b="$((2 * sx + sw))" -v c="$((2 * wy + wh))" -v d="$((2 * sy + sh))" \
         'BEGIN { exit !(a - b <= 2 && b - a <= 2 && c - d <= 2 && d - c <= 2) }' ||
         fail "at $dpi dpi, the window ($wx $wy $ww $wh) is not centred on the screen ($sx $sy $sw $sh)"
-    if grep -q '^clipped ' "$probe_layout"; then
-        fail "at $dpi dpi, text clipped: $(grep '^clipped ' "$probe_layout" | tr '\n' ' ')"
+    if grep -qE '^(clipped|unshown) ' "$probe_layout"; then
+        fail "at $dpi dpi, text not whole: $(grep -E '^(clipped|unshown) ' "$probe_layout" | tr '\n' ' ')"
     fi
+    [ "$(layout_line font)" = "Liberation Sans" ] ||
+        fail "at $dpi dpi, the window's font is \"$(layout_line font)\", not Liberation Sans"
     read -r nx ny nw nh <<<"$(window_geometry)"
     # The X window is the client area: 465 x 390 at 96 dpi, scaled as one piece.
     awk -v w="$nw" -v h="$nh" -v r="$ratio" \
         'BEGIN { dw = w - 465 * r; dh = h - 390 * r; exit !(dw * dw <= 1 && dh * dh <= 1) }' ||
         fail "at $dpi dpi, the client area is $nw x $nh, not 465 x 390 scaled by $ratio"
     echo "  ratio $ratio; window $ww x $wh at $wx, $wy on a screen of $sw x $sh;" \
-        "X window ${nw}x$nh at $nx, $ny; $(layout_line labels) labels fit"
+        "X window ${nw}x$nh at $nx, $ny; $(layout_line labels) labels fit in $(layout_line font)"
     "$grab_window" "$window" "$out_dir/welcome-${dpi}dpi.png" >"$work/grab.log" 2>&1 || {
         cat "$work/grab.log"; fail "at $dpi dpi, no screenshot"; }
 

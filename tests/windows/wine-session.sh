@@ -7,6 +7,22 @@
 seconds() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
+# Wine adds to its own fonts every font in the folders that the host's fontconfig reads, whatever
+# fontconfig's rules leave out. A Windows system has no Liberation Sans: the session reads the
+# host's font folders but those that hold it, and the window takes the face it carries.
+without_liberation_sans() {
+    local dir conf=$work/fonts.conf
+    {
+        echo "<fontconfig><cachedir>$work/fontconfig-cache</cachedir>"
+        comm -23 <(fc-list -f '%{file}\n' | xargs -r -d '\n' dirname | sort -u) \
+            <(fc-list -f '%{file}\n' 'Liberation Sans' | xargs -r -d '\n' dirname | sort -u) |
+            while IFS= read -r dir; do echo "<dir>$dir</dir>"; done
+        echo "</fontconfig>"
+    } >"$conf"
+    export FONTCONFIG_FILE=$conf
+    [ -z "$(fc-list 'Liberation Sans')" ] || fail "the Wine session's fonts still hold Liberation Sans"
+}
+
 start_wine_session() {
     local probe=$1
     begin_session
@@ -21,6 +37,7 @@ start_wine_session() {
     # No Mono and no Gecko, which would ask to be installed; no menu builder, which would copy
     # Start-menu shortcuts into the host's desktop menus.
     export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    without_liberation_sans
     at_exit "wineserver -k"
 
     # The time each window is mapped, from the X server's own notices: xdotool's --sync looks
