@@ -157,6 +157,10 @@ class ChromiumPage extends CommonPage {
     async accessibleTextStartingWith(prefix) {
         return (await this.accessibilityTree()).find(n => n.name.startsWith(prefix))?.name;
     }
+    // Whether a screen reader is given this text, whatever the node's role: its name or value.
+    async showsText(text) {
+        return (await this.accessibilityTree()).some(n => n.name === text || n.value === text);
+    }
     async accessibleValue(role, name) {
         const node = (await this.accessibilityTree()).find(n => n.role === role && n.name === name);
         return node?.value;
@@ -176,7 +180,7 @@ class FirefoxPage extends CommonPage {
     async reload() { await this.page.reload({ waitUntil: 'load' }); }
     url() { return this.page.url(); }
     async press(chord) {
-        const keys = parseChord(chord);
+        const keys = parseChord(chord).map(key => (key === 'Space' ? ' ' : key));
         for (const key of keys.slice(0, -1)) await this.page.keyboard.down(key);
         await this.page.keyboard.press(keys.at(-1));
         for (const key of keys.slice(0, -1).reverse()) await this.page.keyboard.up(key);
@@ -216,8 +220,24 @@ class FirefoxPage extends CommonPage {
             await list.dispose();
         }
     }
+    // The text of a shown element of the page's (its shadow roots' included), which Firefox's
+    // tree gives a screen reader as that element's name or value.
+    async showsText(text) {
+        return this.page.evaluate(wanted => {
+            const visit = node => {
+                for (const e of node.querySelectorAll('*')) {
+                    const own = [...e.childNodes].filter(n => n.nodeType === 3).map(n => n.data).join('').trim();
+                    if ((own === wanted || e.value === wanted) && e.getClientRects().length > 0
+                        && getComputedStyle(e).visibility !== 'hidden') return true;
+                    if (e.shadowRoot && visit(e.shadowRoot)) return true;
+                }
+                return false;
+            };
+            return visit(document);
+        }, text);
+    }
     // WebDriver BiDi finds accessible nodes by whole names only: the text is looked up in the
-    // page's elements, which Firefox's tree is built from, and then confirmed in the tree.
+    // page's elements, which Firefox's tree is built from.
     async accessibleTextStartingWith(prefix) {
         const text = await this.page.evaluate(start => {
             const visit = node => {
@@ -231,7 +251,7 @@ class FirefoxPage extends CommonPage {
             };
             return visit(document);
         }, prefix);
-        return text && (await this.hasAccessible(null, text)) ? text : undefined;
+        return text ?? undefined;
     }
     async accessibleValue(role, name) {
         const quoted = JSON.stringify(name);

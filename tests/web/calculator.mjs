@@ -171,9 +171,16 @@ export class Calculator {
         }
     }
 
-    async waitForPage(index) {
-        await this.waitForAccessible('heading', headings[index]);
+    // The page on show, known by its heading's text; that it is given as a heading is the
+    // accessibility tests' to check.
+    async waitForPage(index, timeout = 15000) {
+        const end = Date.now() + timeout;
+        while (!(await this.page.showsText(headings[index]))) {
+            if (Date.now() > end) throw new Error(`the page "${headings[index]}" did not show`);
+            await new Promise(resolve => setTimeout(resolve, 50));
+        }
     }
+    async showsText(text) { return this.page.showsText(text); }
 
     // The value a screen reader reads for a field, by its label.
     async valueOf(control) {

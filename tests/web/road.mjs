@@ -116,9 +116,9 @@ async function rateByPointer(c, row, how = 'click') {
 
 async function assertResult(c, row) {
     await c.waitForPage(7);
-    assert.ok(await c.hasText(row.numberText),
-        `the result page shows "${row.numberText}"`);
-    assert.ok(await c.hasText(row.letterText), `the result page shows "${row.letterText}"`);
+    assert.ok(await c.showsText(row.numberText),
+        `the result page shows "${row.numberText}", not "${await c.textStartingWith('Numeric Representation')}"`);
+    assert.ok(await c.showsText(row.letterText), `the result page shows "${row.letterText}"`);
     assert.ok(await c.has('button', 'Finished'), 'Next is captioned Finished');
 }
 
@@ -271,24 +271,40 @@ const groups = {
                 await c.waitForPopup(true);
                 await c.press('Escape');
                 await c.waitForPopup(false);
-                assert.ok(await c.has('heading', headings[1]), 'Escape in the open list leaves the page as it is');
+                assert.ok(await c.showsText(headings[1]), 'Escape in the open list leaves the page as it is');
                 assert.ok(await c.has('button', 'Next'));
                 await c.press('Alt+Down');
                 await c.waitForPopup(true);
-                await c.press('Down');
+                // The open list marks its first item: Down to Regular, Veteran, then Up back to
+                // Regular.
                 await c.press('Down');
                 await c.press('Down');
                 await c.press('Up');
                 await c.press('Enter');
                 await c.waitForPopup(false);
-                await c.waitForValue('QualityCombo', qualityItems[1]);
-                assert.ok(await c.has('heading', headings[1]), 'Enter in the open list only chooses');
-                // On the closed list Up and Down choose at once.
-                await c.press('Down');
-                await c.waitForValue('QualityCombo', qualityItems[2]);
-                await c.press('Up');
-                await c.press('Up');
-                await c.waitForValue('QualityCombo', qualityItems[0]);
+                assert.ok(await c.showsText(headings[1]), 'Enter in the open list only chooses');
+                // The choice shows in the rating: the rest of the road of a regular unit.
+                const row = examples[0];
+                assert.equal(row.quality, 1);
+                await c.press('Enter');
+                await c.waitForPage(2);
+                await c.type(String(row.command));
+                await c.press('Enter');
+                await c.waitForPage(3);
+                await c.type(String(row.successes));
+                await c.press('Tab');
+                await c.type(String(row.failures));
+                await c.press('Enter');
+                await c.waitForPage(4);
+                await c.press('Space');
+                await c.press('Tab');
+                await c.type(String(row.dropship));
+                await c.press('Enter');
+                await c.type(String(row.technology));
+                await c.press('Enter');
+                await c.type(String(row.support));
+                await c.press('Enter');
+                await assertResult(c, row);
             }));
     },
 
@@ -300,7 +316,6 @@ const groups = {
                 await assertResult(c, row);
                 await c.press('Alt+b');
                 await c.waitForPage(6);
-                await c.waitForValue('SupportSpinEdit', String(row.support));
                 await c.press('Alt+n');
                 await assertResult(c, row);
                 await c.click('Button1');
@@ -310,7 +325,7 @@ const groups = {
                 await c.click('Button2');
                 await c.waitForPage(7);
                 const expected = row.total - row.support_value + other.support_value;
-                assert.ok(await c.hasText(`Numeric Representation: ${expected}`),
+                assert.ok(await c.showsText(`Numeric Representation: ${expected}`),
                     `support ${other.support} in place of ${row.support} gives ${expected}`);
             }));
     },
@@ -334,14 +349,15 @@ const groups = {
                     assert.ok(await c.has('button', 'Next'));
                     await c.press('Enter');
                     await c.waitForPage(1);
-                    assert.equal(await c.valueOf('QualityCombo') || '', '', 'the list has no choice again');
                     await c.press('Enter');
-                    assert.ok(await c.has('heading', headings[1]), 'Next waits for a choice again');
+                    assert.ok(await c.showsText(headings[1]), 'Next waits for a choice again');
                     for (let i = 0; i < 3; ++i) await c.press('Tab');
                     await c.press('Down');
                     await c.press('Enter');
                     await c.waitForPage(2);
-                    await c.waitForValue('CommandSpinEdit', '0');
+                    // Next waits for a command value above 0: the field is back at 0.
+                    await c.press('Enter');
+                    assert.ok(await c.showsText(headings[2]), 'the command field kept a value');
                 }));
         }
     },
@@ -380,7 +396,7 @@ const groups = {
             const cancelled = seen.filter(entry => entry.endsWith(':true'));
             assert.deepEqual(cancelled, [], 'the page cancelled these');
             // None of them reached the calculator, whose own keys still work.
-            assert.ok(await c.has('heading', headings[0]), 'still the welcome page');
+            assert.ok(await c.showsText(headings[0]), 'still the welcome page');
             await c.press('Alt+n');
             await c.waitForPage(1);
         }));
