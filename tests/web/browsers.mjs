@@ -106,7 +106,7 @@ class ChromiumPage extends CommonPage {
         this.page = page;
     }
     async goto(url) { await this.page.goto(url, { waitUntil: 'load' }); }
-    async reload() { await this.page.reload({ waitUntil: 'load' }); }
+    async reload() { await this.page.reload({ waitUntil: 'commit' }); }
     url() { return this.page.url(); }
     async press(chord) {
         const keys = parseChord(chord);

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import test from 'node:test';
+import nodeTest from 'node:test';
 import { PNG } from 'pngjs';
 
 import { openPage } from './browsers.mjs';
@@ -21,11 +21,16 @@ if (!engine || !site || !outDir || !group) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 const examples = workedExamples();
+// A test that waits longer than this on the page has found it stuck.
+const test = (name, body) => nodeTest(name, { timeout: 180000 }, body);
 const desktop = { width: 800, height: 600, scale: 1 };
 const phone = { width: 390, height: 844, scale: 3, touch: true };
 
 // A browser of its own and a host of its own for each test, so that no state crosses over.
+// The browser's connection does not hold the event loop open by itself, and a reload waits on
+// nothing else: without a timer of its own, node's test runner would take the test for stuck.
 async function withCalculator(options, body) {
+    const keepAlive = setInterval(() => {}, 1000);
     const host = await serve(site);
     const page = await openPage(engine, options);
     const calculator = new Calculator(page);
@@ -35,6 +40,7 @@ async function withCalculator(options, body) {
     } finally {
         await page.close();
         await host.close();
+        clearInterval(keepAlive);
     }
 }
 
@@ -215,16 +221,20 @@ const groups = {
     phone() {
         test(`${engine}: on a phone the window fits the viewport, sharp, and takes taps`,
             () => withCalculator(phone, async (c, host, page) => {
+                // What shows on the screen is the visual viewport, which a phone's browser may
+                // zoom out to the width of the page's layout.
                 const box = c.window;
                 const view = await page.evaluate(() => ({
-                    width: innerWidth, height: innerHeight, scrollWidth: document.documentElement.scrollWidth,
+                    left: visualViewport.offsetLeft, top: visualViewport.offsetTop,
+                    width: visualViewport.width, height: visualViewport.height, zoom: visualViewport.scale,
+                    layoutWidth: innerWidth, scrollWidth: document.documentElement.scrollWidth,
                 }));
-                assert.ok(box.x >= 0 && box.x + box.width <= view.width + 0.5,
-                    `the window spans ${box.x}..${box.x + box.width} of ${view.width}`);
-                assert.ok(box.y >= 0 && box.y + box.height <= view.height + 0.5, 'the window fits in height');
+                const seen = `the window at ${box.x}, ${box.y}, ${box.width} x ${box.height}; the viewport ${JSON.stringify(view)}`;
+                assert.ok(box.x >= view.left - 0.5 && box.x + box.width <= view.left + view.width + 0.5, `cut off at a side: ${seen}`);
+                assert.ok(box.y >= view.top - 0.5 && box.y + box.height <= view.top + view.height + 0.5, `cut off in height: ${seen}`);
                 assert.ok(Math.abs(box.width / box.height - windowSize.width / windowSize.height) < 0.01,
-                    'the window keeps its shape');
-                assert.ok(view.scrollWidth <= view.width, `the page scrolls sideways: ${view.scrollWidth}`);
+                    `the window keeps its shape: ${seen}`);
+                assert.ok(view.scrollWidth <= view.layoutWidth, `the page scrolls sideways: ${seen}`);
                 const backing = await page.evaluate(() => {
                     let best = null;
                     const visit = node => {
@@ -234,10 +244,11 @@ const groups = {
                         }
                     };
                     visit(document);
-                    return { pixels: best.width, css: best.getBoundingClientRect().width, ratio: devicePixelRatio };
+                    return { pixels: best.width, css: best.getBoundingClientRect().width };
                 });
-                assert.ok(backing.pixels >= Math.floor(backing.css * backing.ratio),
-                    `the window is drawn ${backing.pixels} pixels wide for ${backing.css} CSS pixels at ${backing.ratio}`);
+                const screenPixels = backing.css * phone.scale * view.zoom;
+                assert.ok(backing.pixels >= Math.floor(screenPixels),
+                    `the window is drawn ${backing.pixels} pixels wide for ${screenPixels} pixels of the screen`);
                 await page.screenshot().then(png => fs.writeFileSync(path.join(outDir, 'phone-welcome.png'), png));
                 const row = examples[0];
                 await rateByPointer(c, row, 'tap');
@@ -438,12 +449,22 @@ const groups = {
                 `the desktop's screenshots are missing (${shots}): tools/screenshots.sh makes them`);
             const report = [];
             await rateByKeys(c, examples[0], async index => {
-                // As the desktop's were taken: the focus on Next.
+                // As the desktop's were taken: the focus on Next, which comes after Back in the
+                // tab order, and Back after the page's last control.
+                if (index > 0 && index < 7) {
+                    await c.press('Tab');
+                    await c.press('Tab');
+                }
                 const box = c.window;
                 const png = await page.screenshot({ x: box.x, y: box.y, width: box.width, height: box.height });
                 fs.writeFileSync(path.join(outDir, `page${index + 1}.png`), png);
                 report.push([index + 1, compare(PNG.sync.read(png),
                     PNG.sync.read(fs.readFileSync(path.join(shots, `page${index + 1}.png`))))]);
+                // Back to the page's last control, from which the road goes on.
+                if (index > 0 && index < 7) {
+                    await c.press('Shift+Tab');
+                    await c.press('Shift+Tab');
+                }
             });
             const lines = report.map(([n, r]) => `page ${n}: ${r.over} of ${r.total} pixels differ by more than ${tolerance} (${(100 * r.over / r.total).toFixed(2)} %), largest difference ${r.largest}`);
             fs.writeFileSync(path.join(outDir, 'screenshots.txt'), `${lines.join('\n')}\n`);
