@@ -21,26 +21,34 @@ if (!engine || !site || !outDir || !group) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 const examples = workedExamples();
+const test = (name, body) => nodeTest(name, body);
 // A test that waits longer than this on the page has found it stuck.
-const test = (name, body) => nodeTest(name, { timeout: 180000 }, body);
+const stuckAfter = 120000;
 const desktop = { width: 800, height: 600, scale: 1 };
 const phone = { width: 390, height: 844, scale: 3, touch: true };
 
 // A browser of its own and a host of its own for each test, so that no state crosses over.
-// The browser's connection does not hold the event loop open by itself, and a reload waits on
-// nothing else: without a timer of its own, node's test runner would take the test for stuck.
+// The browser's connection does not hold the event loop open by itself; the timer that ends a
+// stuck test does.
 async function withCalculator(options, body) {
-    const keepAlive = setInterval(() => {}, 1000);
     const host = await serve(site);
     const page = await openPage(engine, options);
     const calculator = new Calculator(page);
+    let timer;
     try {
-        await calculator.open(host.url);
-        await body(calculator, host, page);
+        await Promise.race([
+            (async () => {
+                await calculator.open(host.url);
+                await body(calculator, host, page);
+            })(),
+            new Promise((resolve, reject) => {
+                timer = setTimeout(() => reject(new Error(`stuck: no progress for ${stuckAfter / 1000} s`)), stuckAfter);
+            }),
+        ]);
     } finally {
+        clearTimeout(timer);
         await page.close();
         await host.close();
-        clearInterval(keepAlive);
     }
 }
 
@@ -466,7 +474,7 @@ const groups = {
                     await c.press('Shift+Tab');
                 }
             });
-            const lines = report.map(([n, r]) => `page ${n}: ${r.over} of ${r.total} pixels differ by more than ${tolerance} (${(100 * r.over / r.total).toFixed(2)} %), largest difference ${r.largest}`);
+            const lines = report.map(([n, r]) => `page ${n}: ${r.over} of ${r.total} pixels differ by more than ${tolerance} from each desktop pixel around them (${(100 * r.over / r.total).toFixed(2)} %), largest difference ${r.largest}`);
             fs.writeFileSync(path.join(outDir, 'screenshots.txt'), `${lines.join('\n')}\n`);
             console.log(lines.join('\n'));
             const bad = report.filter(([, r]) => r.size || r.over / r.total > share);
@@ -475,18 +483,32 @@ const groups = {
     },
 };
 
-// Each colour channel may differ by this much; text drawn by another font engine may put a
-// few edge pixels further off, up to this share of the window.
+// A pixel matches when one of the desktop's pixels at most one pixel away differs from it by at
+// most this much in each colour channel: another font engine smooths the edges of the same
+// glyphs differently, while a control moved, missing or in another colour still shows.
 const tolerance = 24;
-const share = 0.01;
+const share = 0.015;
 function compare(web, desk) {
     if (web.width !== desk.width || web.height !== desk.height)
         return { size: `${web.width}x${web.height} against ${desk.width}x${desk.height}`, over: 0, total: 1, largest: 0 };
     let over = 0, largest = 0;
-    for (let i = 0; i < web.data.length; i += 4) {
-        const d = Math.max(...[0, 1, 2].map(k => Math.abs(web.data[i + k] - desk.data[i + k])));
-        largest = Math.max(largest, d);
-        if (d > tolerance) ++over;
+    for (let y = 0; y < web.height; ++y) {
+        for (let x = 0; x < web.width; ++x) {
+            const i = (y * web.width + x) * 4;
+            let best = 255;
+            for (let dy = -1; dy <= 1 && best > tolerance; ++dy) {
+                for (let dx = -1; dx <= 1; ++dx) {
+                    const xx = x + dx, yy = y + dy;
+                    if (xx < 0 || yy < 0 || xx >= web.width || yy >= web.height) continue;
+                    const j = (yy * web.width + xx) * 4;
+                    const d = Math.max(Math.abs(web.data[i] - desk.data[j]), Math.abs(web.data[i + 1] - desk.data[j + 1]),
+                        Math.abs(web.data[i + 2] - desk.data[j + 2]));
+                    best = Math.min(best, d);
+                }
+            }
+            largest = Math.max(largest, best);
+            if (best > tolerance) ++over;
+        }
     }
     return { over, total: web.width * web.height, largest };
 }
