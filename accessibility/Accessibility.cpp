@@ -26,9 +26,11 @@ QAccessibleInterface *wizardInterface(const QString &, QObject *object)
         return pushButtonAccessible(button);
     if (QAccessibleInterface *iface = pageChangeInterface(object))
         return iface;
-    // A bare frame only draws an edge around its controls. Qt calls it a border, which reaches
-    // Orca as a window frame: its title command then says "frame", and flat review and "read the
-    // window" stop at the frame's edge.
+    // A door around Qt's role for a bare frame, with every Qt version (tried with 6.4 and 6.8):
+    // a frame that only draws an edge around its controls is a border to Qt, which reaches Orca
+    // as a window frame: its title command then says "frame", and flat review and "read the
+    // window" stop at the frame's edge. So it is a grouping. No version check retires it. It
+    // fails safe by taking only objects of the class QFrame itself, never a kind made from it.
     if (object->metaObject() == &QFrame::staticMetaObject)
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     return nullptr;
@@ -52,6 +54,11 @@ void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &
     new PageAnnouncer(window, pages, resultTexts);
     const QList<DropDownList *> lists = window.findChildren<DropDownList *>();
     for (DropDownList *list : lists)
-        QObject::connect(list, &DropDownList::popupShown, list,
-                         [list] { announceHighlightedItem(list); });
+        makeListAccessible(*list);
+}
+
+void makeListAccessible(DropDownList &list)
+{
+    QObject::connect(&list, &DropDownList::popupShown, &list,
+                     [list = &list] { announceHighlightedItem(list); });
 }

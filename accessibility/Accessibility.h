@@ -2,6 +2,7 @@
 
 #include <QList>
 
+class DropDownList;
 class PageControl;
 class QLabel;
 class QWidget;
@@ -17,3 +18,5 @@ void uninstallAccessibility();
 // the result texts by those texts; and an opened list says its highlighted item. Call it once the
 // window's pages and lists are built.
 void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts);
+// The same for a list built after that call: opened, it says its highlighted item.
+void makeListAccessible(DropDownList &list);

@@ -7,10 +7,13 @@
 
 namespace {
 
-// On Unix Qt names a drop-down list by its chosen item ("Veteran") and drops the label, leaning on
+// A door around Qt's own interface for a drop-down list, on Unix with every Qt version (tried with
+// 6.4 and 6.8): it names the list by its chosen item ("Veteran") and drops the label, leaning on
 // a label relation. This one keeps the label (the accessible name, else the buddy label's text)
 // as the name, and gives the chosen item as the value and as the list's read-only text, which is
-// where a screen reader looks for what a list box shows.
+// where a screen reader looks for what a list box shows. No version check retires it. It fails
+// safe by taking only lists that offer nothing but their own items, and by leaving the open list
+// itself to Qt's interface.
 class DropDownListAccessible final : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
@@ -110,8 +113,12 @@ QAccessibleInterface *dropDownListAccessible(QComboBox *list)
 
 void announceHighlightedItem(QComboBox *list)
 {
-    // Qt reports the highlighted item as the open list takes the focus, before it reports the
-    // list itself: Orca then says "List with 4 items" and never the item.
+    // A door around Qt's order of accessibility events, with every Qt version (tried with 6.4
+    // under Orca 43 and 6.8 under Orca 48): Qt reports the highlighted item as the open list takes
+    // the focus, before it reports the list itself, and Orca then says "List with 4 items" and
+    // never the item; so the item's focus is reported once more. No version check retires it. It
+    // fails safe by doing nothing unless a screen reader listens, the open list has the focus and
+    // Qt's interfaces give the item's cell.
     QAbstractItemView *view = list->view();
     const QModelIndex current = view->currentIndex();
     if (!QAccessible::isActive() || !current.isValid() || !view->hasFocus())

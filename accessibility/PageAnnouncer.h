@@ -10,7 +10,9 @@ class QWidget;
 
 // Each page change is passed on at once, before the focus moves to the new page: the page's
 // heading and its description, or on the page of the result texts those texts first and the
-// heading after them.
+// heading after them. What a screen reader then hears depends on Qt's version: with Qt 6.8 and
+// later the focus says most page changes (EventAnnouncer.cpp), below 6.8 a notification says
+// them (NotificationAnnouncer.cpp); Announcer.h tells which and why.
 class PageAnnouncer final : public QObject
 {
     Q_DISABLE_COPY_MOVE(PageAnnouncer)

@@ -12,10 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The field selects its text as it takes the focus and drops the selection as it loses it, and Qt
-// reports each before the focus has moved: Orca then says "0, selected" before it names the field,
-// and "Text unselected" before the page that a page change brings. Orca skips an event that a
-// later one of its kind replaces, so the selection is reported once more, after the focus.
+// A door around Qt's order of accessibility events, with every Qt version (tried with 6.4 under
+// Orca 43 and 6.8 under Orca 48): the field selects its text as it takes the focus and drops the
+// selection as it loses it, and Qt reports each before the focus has moved. Orca then says "0,
+// selected" before it names the field, and "Text unselected" before the page that a page change
+// brings. Orca skips an event that a later one of its kind replaces, so the selection is reported
+// once more, after the focus. No version check retires it: no Qt version tried reports the focus
+// first. It fails safe by repeating only the selection the field has when the event goes out, and
+// only while a screen reader listens.
 class SelectionAfterFocus final : public QObject
 {
 public:
@@ -90,7 +94,10 @@ public:
     {
         if (t == QAccessible::Value)
             return field()->text();
-        // Orca 43 speaks no minimum or maximum, but it does speak a description.
+        // A door around Orca 43 (Debian 12), with every Qt version: it speaks no minimum or
+        // maximum, but it does speak a description, so the range stands in as one. No version
+        // check retires it: Orca's version is not Qt's. It fails safe by giving way to any
+        // description the field has been given.
         if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())
             return u"%1 to %2"_s.arg(field()->minValue()).arg(field()->maxValue());
         return QAccessibleWidget::text(t);
@@ -138,8 +145,12 @@ public:
     }
     int characterCount() const override { return int(field()->text().size()); }
 
-    // From public API only: the text starts where the style puts a line edit's contents, after
-    // the field's text margins and the two pixels QLineEdit keeps on either side.
+    // A door around Qt's line edit, with every Qt version (tried with 6.4 and 6.8): its own
+    // interface is not public, and neither is where it draws its text. From public API only, the
+    // text starts where the style puts a line edit's contents, after the field's text margins and
+    // the two pixels QLineEdit keeps on either side (a constant of its own, not a style metric).
+    // No version check retires it. It fails safe by giving an empty box for an offset outside the
+    // text; should Qt's margin change, the boxes lie that many pixels off.
     QRect characterRect(int offset) const override
     {
         const QString text = field()->text();

@@ -12,6 +12,17 @@ ErrorBoxPresenter &currentPresenter()
     return presenter;
 }
 
+// A door around the desktop, on X11 with every Qt version: when a modal box closes, the window
+// manager gives the activation back to the window that had it. Without a window manager (a bare X
+// server, as under Xvfb) nobody does, and the keyboard would reach no window. No version check
+// retires it. It fails safe by activating only a window that still exists and is shown, which a
+// window manager would have activated anyway.
+void handActivationBack(QWidget *previous)
+{
+    if (previous && previous->isVisible())
+        previous->activateWindow();
+}
+
 } // namespace
 
 QString formatErrorMessage(const QString &message)
@@ -32,19 +43,14 @@ void presentErrorBox(const QString &caption, const QString &text)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(box, &QDialog::finished, [previous] {
-        if (previous && previous->isVisible())
-            previous->activateWindow();
-    });
+    QObject::connect(box, &QDialog::finished, [previous] { handActivationBack(previous); });
     box->open();
 #else
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, previous);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    // Without a window manager nobody else hands the activation back.
-    if (previous && previous->isVisible())
-        previous->activateWindow();
+    handActivationBack(previous);
 #endif
 }
 

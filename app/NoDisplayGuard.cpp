@@ -1,7 +1,7 @@
 #include "app/NoDisplayGuard.h"
 
 #include "app/ErrorBox.h"
-#include "app/PlatformChoice.h"
+#include "app/WaylandSocketProbe.h"
 
 #include <QDir>
 #include <QLibraryInfo>

@@ -3,6 +3,8 @@
 #include "AppInfo.h"
 #include "app/Application.h"
 #include "app/ErrorBox.h"
+#include "app/FontConfiguration.h"
+#include "app/IconImage.h"
 #include "app/LostDisplayWatch.h"
 #include "app/NoDisplayGuard.h"
 #ifdef Q_OS_WASM
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -37,11 +40,16 @@ void initialise()
     QApplication::setApplicationVersion(QStringLiteral(KRC_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(KRC_APP_ID));
     // The one 32 x 32 image, as on Windows; the desktop's themed icon serves larger sizes, and
-    // every further size here costs start-up time to decode and hand to the X server. The format
-    // is named and not guessed: guessing loads every image format plugin first.
-    QImageReader reader(u":/icons/keldmark-32.png"_s, "png");
-    reader.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(reader.read())));
+    // every further size here costs start-up time to decode and hand to the X server. Should the
+    // icon file not serve, the PNG is read with its format named and not guessed: guessing loads
+    // every image format plugin first.
+    QImage icon = readIconImage(u":/icons/keldmark.ico"_s);
+    if (icon.isNull()) {
+        QImageReader reader(u":/icons/keldmark-32.png"_s, "png");
+        reader.setAutoDetectImageFormat(false);
+        icon = reader.read();
+    }
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(std::move(icon))));
 }
 
 } // namespace
@@ -64,6 +72,7 @@ int startUp(int &argc, char **argv, const MainWindowFactory &createMainWindow)
     std::optional<LostDisplayWatch> lostDisplay;
     std::unique_ptr<QWidget> mainWindow;
     QString error;
+    useFontConfiguration();
     try {
         {
             const NoDisplayGuard noDisplay;

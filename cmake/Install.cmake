@@ -68,6 +68,9 @@ if(UNIX AND NOT APPLE)
         DEPENDS ${KRC_GENERATED_RESOURCES}/keldmark-rating.1
         VERBATIM)
     add_custom_target(package_documents ALL DEPENDS ${krc_changelog} ${krc_manual})
+    # An install takes them after any build of the program, also tools/run.sh's, which builds the
+    # program alone.
+    add_dependencies(keldmark-rating package_documents)
     install(FILES ${krc_changelog} DESTINATION ${krc_docdir})
     install(FILES ${krc_manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()

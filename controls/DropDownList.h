@@ -4,7 +4,8 @@
 
 // A list that offers only its own items and drops down below its box, with rows one line of its
 // font high, whatever the style would make of it. It draws in the style it has when it is made,
-// its parent's.
+// its parent's. Enter and Escape in the open list only close it; the window's keys see to that
+// (window/WindowKeys.cpp, where a compositor leaves the keyboard on the main window).
 class DropDownList final : public QComboBox
 {
     Q_OBJECT

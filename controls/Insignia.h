@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 
@@ -21,3 +22,8 @@ protected:
 private:
     QPixmap m_sharp;
 };
+
+// An uncompressed 256-colour Windows bitmap in the resources, read straight from their memory:
+// neither a decompression nor Qt's image readers, whose first use looks through the image format
+// plugins. A null image for any other file, which Qt's reader then reads.
+QImage readPaletteBitmap(const QString &resourcePath);

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -149,6 +150,29 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+// Text typed through an input method (a phone's keyboard, or a browser, where Qt takes the typing
+// through a hidden input element) comes committed rather than as key presses: the same characters
+// are refused there, each with its beep.
+void SpinEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString committed = event->commitString();
+    QString kept;
+    for (const QChar c : committed) {
+        if (isRefusedCharacter(c))
+            beep();
+        else
+            kept += c;
+    }
+    if (kept.size() == committed.size()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(kept, event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+    event->accept();
 }
 
 #ifdef Q_OS_WASM

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the start command, tools/run.sh, as a new user would, and waits until the program's window
-# shows on the X server that DISPLAY names; then ends the program. Says how long it took.
+# shows on the X server that DISPLAY names; then ends the program, and installs what it built, as
+# the README says, into a staging folder. Says how long it took.
 #   tools/check-run-command.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,8 @@ end_program() {
         [ "$(readlink "$process/exe" 2>/dev/null)" != "$program" ] || kill "${process#/proc/}" 2>/dev/null || true
     done
 }
-trap 'end_program; rm -f "$log"' EXIT
+staging=$(mktemp -d)
+trap 'end_program; rm -rf "$log" "$staging"' EXIT
 
 # xwininfo comes with the packages that tools/run.sh installs. grep reads the whole tree: quitting at
 # the first match would leave xwininfo writing into a closed pipe, which pipefail counts as not shown.
@@ -31,3 +33,14 @@ until shown; do
     sleep 1
 done
 echo "ok: tools/run.sh showed the window $((SECONDS - start)) s after it started"
+
+if ! DESTDIR=$staging cmake --install build >"$log" 2>&1; then
+    tail -n 20 "$log"
+    echo "FAIL: cmake --install build after tools/run.sh"
+    exit 1
+fi
+for file in bin/keldmark-rating share/man/man1/keldmark-rating.1.gz \
+    share/doc/keldmark-rating/changelog.gz; do
+    [ -s "$staging/usr/local/$file" ] || { echo "FAIL: cmake --install build left out $file"; exit 1; }
+done
+echo "ok: cmake --install build installed the program after tools/run.sh's build"

@@ -7,9 +7,12 @@
 set -euo pipefail
 
 # Building the default preset (the program, its tests and benchmarks) and showing its window.
+# qt6-base-dev brings qt6-qpa-plugins (the VNC platform), whose plugins Qt's CMake files name;
+# the program never loads it.
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev git
-    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
+    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+    libfontconfig-dev
     libx11-dev libxcb1-dev libxtst-dev libgtest-dev libbenchmark-dev
     fonts-liberation2 x11-utils qt6-wayland
 )
@@ -34,6 +37,14 @@ install_packages -- "${packages[@]}"
 if [ "${1:-}" = tests ]; then
     # Of devscripts only hardening-check is used; its recommends run to tens of megabytes.
     install_packages --no-install-recommends -- devscripts
+    # KDE Plasma's window manager and compositor, its platform theme and its style for Qt 6 came
+    # with Plasma 6 (Debian 13); Debian 12's Plasma 5 builds them on Qt 5 only, so its KDE tests
+    # are skipped. Their recommends would bring the whole desktop.
+    . /etc/os-release
+    if [ "${VERSION_ID%%.*}" != 12 ]; then
+        install_packages --no-install-recommends -- kwin-x11 kwin-wayland plasma-integration \
+            kde-style-breeze qdbus-qt6
+    fi
 fi
 # A Node.js from elsewhere (as NodeSource's package) brings npm with it; Debian's comes apart.
 if [ "${1:-}" = web ] && ! command -v npm >/dev/null; then

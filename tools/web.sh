@@ -104,16 +104,10 @@ work=$cache/work-wasm-$(printf '%s' "$qt_source_version" | tr -c 'A-Za-z0-9.\n' 
 
 build_qt() {
     [ -f "$qt_prefix/.complete" ] && return 0
-    mkdir -p "$cache"
-    exec 8>"$cache/.qt-build-$qt_key.lock"
-    if ! flock -n 8; then
-        echo "   waiting for another run's Qt build for WebAssembly"
-        flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
-    fi
-    if [ -f "$qt_prefix/.complete" ]; then
-        exec 8>&-
-        return 0
-    fi
+    local locked=0
+    lock_qt_build "$qt_key" "$qt_prefix" "for WebAssembly" || locked=$?
+    [ "$locked" -ne 2 ] || return 0
+    [ "$locked" -eq 0 ] || return 1
     fetch_qt_source "$work" "$qt_source_version"
     echo "== Building Qt $qt_version for WebAssembly into $qt_prefix (once)"
     rm -rf "$qt_prefix"

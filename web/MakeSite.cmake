@@ -7,6 +7,8 @@ file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE})
 file(COPY ${program_dir}/${program}.js ${program_dir}/${program}.wasm ${program_dir}/qtloader.js
     ${PAGE}/index.html ${PAGE}/page.js DESTINATION ${SITE})
+# The licence of the face the program carries goes wherever the program goes as files.
+file(COPY ${FONT_LICENSE} DESTINATION ${SITE})
 file(COPY_FILE ${ICONS}/keldmark.svg ${SITE}/icon.svg)
 file(COPY_FILE ${ICONS}/keldmark-32.png ${SITE}/icon-32.png)
 foreach(side 180 192 512)

@@ -47,6 +47,11 @@ bool FixedWindowState::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_handle && m_handle && event->type() == QEvent::Resize)
         return keepSize(static_cast<const QResizeEvent *>(event));
+    // The frame is sent to the compositor as the paint returns: the take-back follows it.
+    if (watched == m_window && event->type() == QEvent::Paint && m_takeBackAfterFrame) {
+        m_takeBackAfterFrame = false;
+        QMetaObject::invokeMethod(this, &FixedWindowState::takeBack, Qt::QueuedConnection);
+    }
     return false;
 }
 
@@ -75,9 +80,35 @@ bool FixedWindowState::keepSize(const QResizeEvent *event)
 #endif
 }
 
+// A door around KWin's placement on Wayland (KWin 6.3, Debian 13), where Qt's client takes the size
+// a compositor configures (from Qt 6.5, as above). Asked for full screen by KWin (its window menu,
+// its scripts), the window gets a configure of the screen's size and place, which Qt's client
+// acknowledges at once and commits with its next frame. KWin puts the window at that place only as
+// that frame comes, and for good if the window has asked to leave full screen before: the window
+// would stay in the screen's top left corner. A state that comes with another size is therefore
+// taken back once the window's next frame has gone out; KWin then puts the window back where it
+// was. A state asked for through Qt (its title bar's buttons) comes with no other size and is taken
+// back at once, as everywhere. Fails safe by taking back at once where the size is the window's
+// own or the window is not exposed, so that no frame is waited for.
 void FixedWindowState::hold()
 {
     // The signal names only the state that shows, which may hide a maximise behind a minimise.
+    if (!(m_handle->windowStates() & Unwanted))
+        return;
+    if (PlatformMayTakeAnySize && QGuiApplication::platformName().startsWith(u"wayland")
+        && m_handle->isExposed() && m_handle->geometry().size() != m_handle->minimumSize()
+        && m_handle->minimumSize() == m_handle->maximumSize()) {
+        m_takeBackAfterFrame = true;
+        m_window->update();
+        return;
+    }
+    takeBack();
+}
+
+void FixedWindowState::takeBack()
+{
+    if (!m_handle)
+        return;
     const Qt::WindowStates unwanted = m_handle->windowStates() & Unwanted;
     if (!unwanted)
         return;

@@ -7,6 +7,27 @@
 
 #include <algorithm>
 
+namespace {
+
+// A door around X11 window managers, with every Qt version: a window manager frames the window
+// after it is mapped, and Qt may report no move for it; the repaint that the new frame brings
+// about, or the activation, comes after it. So each of these events looks at the frame again. No
+// version check retires it: the frame comes when the window manager gives it. It fails safe by
+// moving the window only when the frame's size differs from the one last centred for, so that a
+// move the user makes stays; where no late frame comes (no window manager), nothing moves again.
+bool mayFollowLateFrame(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Paint:
+    case QEvent::WindowActivate: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 ScreenCentre::ScreenCentre(QWidget *window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
@@ -28,6 +49,11 @@ bool ScreenCentre::eventFilter(QObject *watched, QEvent *event)
     // Minimising and restoring hide and show the window spontaneously; it stays where it was.
     if (event->spontaneous() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         return false;
+    if (mayFollowLateFrame(event->type())) {
+        if (m_shown)
+            centre(true);
+        return false;
+    }
     switch (event->type()) {
     // Before the window is mapped no frame is known, and the client area is centred: without a
     // window manager that is the whole window. QDialog would place it by a guess at the frame
@@ -35,15 +61,6 @@ bool ScreenCentre::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
         m_shown = true;
         centre(false);
-        break;
-    // An X11 window manager frames the window after it is mapped, and Qt may report no move for
-    // it; the repaint that the new frame brings about, or the activation, comes after it.
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Paint:
-    case QEvent::WindowActivate:
-        if (m_shown)
-            centre(true);
         break;
     case QEvent::Hide:
         m_shown = false;

@@ -38,7 +38,14 @@ public:
         m_timeout.start(patience);
         m_window.requestUpdate();
         // Keys and clicks wait too: they could act on the window that is closing.
-        return m_loop.exec(QEventLoop::ExcludeUserInputEvents) == 0;
+        if (m_loop.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+            return false;
+        // The answer is delivered while Qt's frame thread still holds the window's frame lock, for
+        // a moment after it: freed then, the lock is left to a thread that goes on using it. A new
+        // request takes that lock first, so the close goes on only once that thread is done. The
+        // request itself reaches a hidden window, which paints nothing.
+        m_window.requestUpdate();
+        return true;
     }
 
 protected:

@@ -44,19 +44,25 @@ WindowKeys::WindowKeys(QWidget *window, QPushButton *defaultButton, QPushButton 
       m_defaultButton(defaultButton),
       m_cancelButton(cancelButton)
 {
-    // The GNOME and GTK platform themes list Enter among the keys that press a button
-    // (QPlatformTheme::ButtonPressKeys): a check box would toggle and a closed list would open on
-    // Enter. Only a filter on the whole application sees a key before the control that has the
-    // focus.
+    // A door around Qt's platform themes, on Linux (tried with Qt 6.4 and 6.8): the GNOME and GTK
+    // themes (under GNOME and XFCE, or chosen as gtk3) list Enter among the keys that press a
+    // button (QPlatformTheme::ButtonPressKeys), so a check box would toggle and a closed list
+    // would open on Enter. Only a filter on the whole application sees a key before the control
+    // that has the focus; the Enter case below takes it there. No version check retires it while
+    // the themes list Enter. It fails safe by taking only Enter, Escape and the access keys, and
+    // only those sent to this window's own controls: every other key and window passes on.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
+// A door around Wayland compositors, with every Qt version: the open list closes on the shortcut
+// check that comes before the key press. Where the keyboard is on the list's own window, as on
+// X11, the press then goes there and only closes the list; some Wayland compositors keep the
+// keyboard on the main window, where the press would act a second time, so that press is
+// swallowed. No version check retires it: it answers the compositor, not Qt. It fails safe by
+// swallowing only the next press, only of the key the open list saw, and only within this window.
+bool WindowKeys::isSecondPressOfOpenListKey(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    // The open list closes on the shortcut check that comes before the key press. Where the
-    // keyboard is on the list's own window, the press then goes there; some Wayland compositors
-    // keep it on the main window, where the press would act a second time.
     if (type == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
         m_keyOfOpenList = static_cast<QKeyEvent *>(event)->key();
         return false;
@@ -64,10 +70,17 @@ bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::KeyPress && m_keyOfOpenList && qobject_cast<QWidget *>(watched)) {
         const int keyOfOpenList = std::exchange(m_keyOfOpenList, 0);
         auto *widget = static_cast<QWidget *>(watched);
-        if (keyOfOpenList == static_cast<QKeyEvent *>(event)->key()
-            && (widget == m_window || m_window->isAncestorOf(widget)))
-            return true;
+        return keyOfOpenList == static_cast<QKeyEvent *>(event)->key()
+                && (widget == m_window || m_window->isAncestorOf(widget));
     }
+    return false;
+}
+
+bool WindowKeys::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isSecondPressOfOpenListKey(watched, event))
+        return true;
+    const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::Shortcut)
         return false;
     // The open list of a drop-down is a window of its own, so Enter and Escape there only close it.

@@ -21,6 +21,8 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool isSecondPressOfOpenListKey(QObject *watched, QEvent *event);
+
     QWidget *m_window;
     QPushButton *m_defaultButton;
     QPushButton *m_cancelButton;

@@ -1,4 +1,5 @@
 #include "wizard/MainForm.h"
+#include "wizard/WindowLayout.h"
 
 #include "AppInfo.h"
 #include "accessibility/Accessibility.h"
@@ -14,87 +15,160 @@
 #include "window/WaylandFrameAnswer.h"
 #include "window/WindowKeys.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
+using namespace WindowLayout;
+
 namespace {
 
-enum class LabelKind {
-    Heading, // sized to its text
-    FixedHeading,
-    Paragraph, // wrapped inside its box
-    Line, // one line in a box of fixed size
-    AutoLine, // one line sized to its text
-};
-
-QLabel *makeLabel(QWidget *page, const QString &name, const QRect &geometry, const QString &text,
-                  LabelKind kind)
+QLabel *makeLabel(QWidget *page, const Control &c)
 {
-    auto *label = new QLabel(text, page);
-    label->setObjectName(name);
+    auto *label = new QLabel(c.text.toString(), page);
     label->setTextFormat(Qt::PlainText);
     // The window paints in the button face, which would make its labels take the button-text
     // colour.
     label->setForegroundRole(QPalette::WindowText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(geometry);
-    if (kind == LabelKind::Heading || kind == LabelKind::FixedHeading)
+    label->setAlignment(c.kind == Notice ? Qt::AlignHCenter | Qt::AlignTop
+                                         : Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(c.place);
+    if (c.kind == Heading || c.kind == FixedHeading)
         label->setFont(windowFont(20));
-    if (kind == LabelKind::Paragraph)
+    if (c.kind == Paragraph)
         label->setWordWrap(true);
-    if (kind == LabelKind::Heading || kind == LabelKind::AutoLine)
+    if (c.kind == Heading || c.kind == AutoLine)
         label->adjustSize();
     return label;
 }
 
-SpinEdit *makeSpinEdit(QWidget *page, const QString &name, const QRect &geometry, double maxValue)
+SpinEdit *makeSpinEdit(QWidget *page, const Control &c)
 {
     auto *field = new SpinEdit(page);
-    field->setObjectName(name);
     field->setMinValue(0);
-    field->setMaxValue(maxValue);
+    field->setMaxValue(c.maximum);
     field->setIncrement(1);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    field->setGeometry(geometry);
+    field->setGeometry(c.place);
     return field;
 }
 
-QPushButton *makeButton(QWidget *bar, const QString &name, int left, const QString &caption)
+QComboBox *makeList(QWidget *page, const Control &c)
 {
-    auto *button = new QPushButton(caption, bar);
-    button->setObjectName(name);
-    button->setGeometry(left, 10, 75, 25);
-    button->setAutoDefault(true);
-    return button;
+    auto *list = new DropDownList(page);
+    list->setGeometry(c.place);
+    for (QStringView item : c.items)
+        list->addItem(item.toString());
+    list->setCurrentIndex(-1);
+    return list;
 }
 
-const int CountMax = 32000;
-const int PercentMax = 100;
+QCheckBox *makeCheckBox(QWidget *page, const Control &c)
+{
+    auto *box = new QCheckBox(c.text.toString(), page);
+    box->setGeometry(c.place);
+    return box;
+}
+
+QLabel *makePicture(QWidget *page, const Control &c)
+{
+    auto *picture = new Insignia(page);
+    picture->setGeometry(c.place);
+    return picture;
+}
+
+// What the builder relies on: each kind fills a member of its own type, a buddy belongs to a label,
+// and a rule reads each input as its type allows.
+constexpr bool fitsItsMember(const Control &c)
+{
+    const bool label = std::holds_alternative<Member<QLabel>>(c.member);
+    if (!label && !std::holds_alternative<std::monostate>(c.buddy))
+        return false;
+    switch (c.kind) {
+    case Picture:
+    case Heading:
+    case FixedHeading:
+    case Paragraph:
+    case Line:
+    case AutoLine:
+    case Notice: return label;
+    case List: return std::holds_alternative<Member<QComboBox>>(c.member);
+    case NumericField: return std::holds_alternative<Member<SpinEdit>>(c.member);
+    case CheckBox: return std::holds_alternative<Member<QCheckBox>>(c.member);
+    }
+    return false;
+}
+static_assert(std::all_of(std::begin(Controls), std::end(Controls), fitsItsMember));
+
+constexpr bool readsItsInput(const Condition &c)
+{
+    switch (c.holds) {
+    case Holds::Chosen: return std::holds_alternative<Member<QComboBox>>(c.input);
+    case Holds::Checked: return std::holds_alternative<Member<QCheckBox>>(c.input);
+    case Holds::ZeroOrMore:
+    case Holds::AboveZero: return std::holds_alternative<Member<SpinEdit>>(c.input);
+    }
+    return false;
+}
+static_assert(std::all_of(std::begin(Pages), std::end(Pages), [](const PageRow &row) {
+    const std::span<const Condition> conditions = rule(Page(&row - Pages));
+    return std::all_of(conditions.begin(), conditions.end(), readsItsInput);
+}));
+
+// Makes the widget of a control's kind and puts it into the member of the same type.
+template<typename T>
+QWidget *fill(TForm1 &form, const Control &c, QWidget *page, T *(*make)(QWidget *, const Control &))
+{
+    T *widget = make(page, c);
+    widget->setObjectName(c.name.toString());
+    form.*std::get<Member<T>>(c.member) = widget;
+    return widget;
+}
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QDialog(parent)
+QWidget *WindowLayout::widgetOf(const TForm1 &form, const AnyMember &member)
+{
+    return std::visit(
+            [&form](const auto &m) -> QWidget * {
+                if constexpr (std::is_same_v<std::decay_t<decltype(m)>, std::monostate>)
+                    return nullptr;
+                else
+                    return form.*m;
+            },
+            member);
+}
+
+TForm1::TForm1(QWidget *parent, PageBuilding building) : QDialog(parent)
 {
     setWindowTitle(AppInfo::Title.toString());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(465, 390);
+    setFixedSize(ClientSize);
     setFont(windowFont(11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
     buildButtonBar();
-    buildPages();
-    connectEvents();
+    buildPageControl();
+    buildPage(Page::Welcome);
+    m_builtPages = 1;
+    // The result page holds no tab stop, so it may come before the pages between; the screen
+    // reader's announcer needs its texts from the start.
+    buildPage(Page::Result);
     new WindowKeys(this, Button2, Button3);
     new ScreenCentre(this);
     new FixedWindowState(this);
@@ -102,6 +176,54 @@ TForm1::TForm1(QWidget *parent) : QDialog(parent)
     new FocusMark(*this);
     makeAccessible(*this, *PageControl1, {NumberValue, LetterValue});
     PageIndex = 0;
+    // A screen reader that runs already may walk every page as soon as the window shows.
+    if (building == PageBuilding::AllAtOnce || QAccessible::isActive() || !lateBuildingServes())
+        buildRemainingPages();
+}
+
+// Late pages on Wayland (a door; Qt 6.4, Wayland; no version check retires it yet). With the later
+// pages built after the first paint, the wizard's tests under weston crashed in 2 of 18 runs on a
+// loaded machine, in QBackingStore::resize during an expose of a newly shown window, and in 0 of 24
+// with the pages built at once; the cause is not known. So on Wayland the pages are built at once,
+// as before. It fails safe: any platform it cannot name as another builds them at once too.
+bool TForm1::lateBuildingServes()
+{
+    const QString platform = QGuiApplication::platformName();
+    return !platform.isEmpty() && !platform.startsWith(u"wayland"_s);
+}
+
+void TForm1::buildRemainingPages()
+{
+    if (pagesBuilt())
+        return;
+    const std::size_t first = m_builtPages;
+    for (; m_builtPages < std::size_t(Page::Result); ++m_builtPages)
+        buildPage(Page(m_builtPages));
+    ++m_builtPages;
+    for (DropDownList *list : findChildren<DropDownList *>())
+        makeListAccessible(*list);
+    // A screen reader that came up meanwhile knows the pages as they were: it is told of each
+    // control that is new on them.
+    if (QAccessible::isActive()) {
+        for (std::size_t page = first; page < std::size_t(Page::Result); ++page) {
+            const QWidget *sheet = this->*Pages[page].member;
+            for (QWidget *control : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                QAccessibleEvent created(control, QAccessible::ObjectCreated);
+                QAccessible::updateAccessibility(&created);
+            }
+        }
+    }
+}
+
+bool TForm1::event(QEvent *event)
+{
+    // The first paint is under way: the rest follows once it has reached the screen, before any
+    // input waiting behind it.
+    if (event->type() == QEvent::Paint && !m_buildQueued && !pagesBuilt()) {
+        m_buildQueued = true;
+        QTimer::singleShot(0, this, &TForm1::buildRemainingPages);
+    }
+    return QDialog::event(event);
 }
 
 void TForm1::buildButtonBar()
@@ -110,221 +232,97 @@ void TForm1::buildButtonBar()
     Panel1->setObjectName(u"Panel1"_s);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
-    Panel1->setGeometry(0, 345, 465, 45);
+    Panel1->setGeometry(BarPlace);
 
-    Button1 = makeButton(Panel1, u"Button1"_s, 174, u"<&Back"_s);
-    Button1->setEnabled(false);
-    Button2 = makeButton(Panel1, u"Button2"_s, 254, u"&Next>"_s);
-    Button2->setDefault(true);
-    Button3 = makeButton(Panel1, u"Button3"_s, 368, u"Cancel"_s);
+    // The bar comes first in the tab order.
+    QList<std::pair<int, QWidget *>> tabStops;
+    for (const Button &b : Buttons) {
+        auto *button = new QPushButton(b.caption.toString(), Panel1);
+        button->setObjectName(b.name.toString());
+        button->setGeometry({QPoint(b.left, ButtonTop), ButtonSize});
+        button->setAutoDefault(true);
+        button->setDefault(b.role == ButtonRole::Default);
+        button->setEnabled(b.enabled);
+        this->*b.member = button;
+        connect(button, &QPushButton::clicked, this, b.click);
+        tabStops.append({b.tabOrder, button});
+    }
+    chainTabStops(tabStops);
 }
 
-void TForm1::buildPages()
+void TForm1::buildPageControl()
 {
     PageControl1 = new PageControl(this);
     PageControl1->setObjectName(u"PageControl1"_s);
-    PageControl1->setGeometry(0, 0, 465, 345);
-    TabSheet1 = PageControl1->addPage(u"TabSheet1"_s);
-    TabSheet2 = PageControl1->addPage(u"TabSheet2"_s);
-    TabSheet3 = PageControl1->addPage(u"TabSheet3"_s);
-    TabSheet4 = PageControl1->addPage(u"TabSheet4"_s);
-    TabSheet5 = PageControl1->addPage(u"TabSheet5"_s);
-    TabSheet6 = PageControl1->addPage(u"TabSheet6"_s);
-    TabSheet7 = PageControl1->addPage(u"TabSheet7"_s);
-    TabSheet8 = PageControl1->addPage(u"TabSheet8"_s);
-
-    using enum LabelKind;
-
-    Image1 = new Insignia(TabSheet1);
-    Image1->setObjectName(u"Image1"_s);
-    Image1->setGeometry(10, 15, 105, 104);
-    Label1 = makeLabel(TabSheet1, u"Label1"_s, {145, 15, 232, 24}, AppInfo::Title.toString(),
-                       Heading);
-    Label2 = makeLabel(
-            TabSheet1, u"Label2"_s, {145, 48, 290, 57},
-            u"This wizard works out the Keldmark's Rating of a mercenary unit by the rules of the "
-            "game's rule book on mercenary units. Those rules are nearly the same as the ones in "
-            "the game's earlier handbook for mercenaries."_s,
-            Paragraph);
-    CopyrightLine = makeLabel(TabSheet1, u"CopyrightLine"_s, {145, 304, 275, 13},
-                              u"All trademarks belong to their respective owners."_s, Line);
-    CopyrightLine->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label3 = makeLabel(
-            TabSheet1, u"Label3"_s, {145, 112, 290, 73},
-            u"The rating is the sum of several component values: quality, command, combat "
-            "record, transportation, technology and support. The wizard leads you through the "
-            "calculation of each of them in turn and then gives you the final rating."_s,
-            Paragraph);
-
-    Label4 = makeLabel(TabSheet2, u"Label4"_s, {145, 15, 111, 24}, u"Quality Value"_s, Heading);
-    Label5 = makeLabel(
-            TabSheet2, u"Label5"_s, {145, 48, 290, 97},
-            u"Give every member of the unit a value for his or her own quality: Green 0, "
-            "Regular 1, Veteran 2 or Elite 3. Add these values up, divide the sum by the number "
-            "of warriors in the unit and round the result to the nearest whole number. That "
-            "number is the unit's Average Quality Rating."_s,
-            Paragraph);
-    Label6 = makeLabel(
-            TabSheet2, u"Label6"_s, {145, 152, 290, 49},
-            u"Work the average out again after any mission or campaign that changes the quality "
-            "of individual members or changes the unit's roster."_s,
-            Paragraph);
-    Label7 = makeLabel(TabSheet2, u"Label7"_s, {145, 208, 290, 13},
-                       u"Enter the unit's Average Quality Rating here."_s, Line);
-    QualityCombo = new DropDownList(TabSheet2);
-    QualityCombo->setObjectName(u"QualityCombo"_s);
-    QualityCombo->setGeometry(192, 232, 145, 21);
-    QualityCombo->addItems({u"Green"_s, u"Regular"_s, u"Veteran"_s, u"Elite"_s});
-    QualityCombo->setCurrentIndex(-1);
-
-    Label8 = makeLabel(TabSheet3, u"Label8"_s, {145, 15, 290, 25}, u"Command Value"_s,
-                       FixedHeading);
-    Label9 = makeLabel(
-            TabSheet3, u"Label9"_s, {145, 48, 290, 57},
-            u"It is three times the commander's Influence Rating. Groups playing "
-            "the companion role-playing rules (second edition) add the commanding officer's "
-            "Leadership, Tactics and Strategy skill levels, not target numbers."_s,
-            Paragraph);
-    Label10 = makeLabel(TabSheet3, u"Label10"_s, {145, 112, 290, 25},
-                        u"Work it out again when that rating or those skills change."_s, Paragraph);
-    Label11 = makeLabel(TabSheet3, u"Label11"_s, {145, 160, 150, 13},
-                        u"Enter the Command Value here."_s, AutoLine);
-    CommandSpinEdit = makeSpinEdit(TabSheet3, u"CommandSpinEdit"_s, {144, 176, 153, 21}, CountMax);
-
-    Label12 = makeLabel(TabSheet4, u"Label12"_s, {145, 15, 290, 25}, u"Combat Record Value"_s,
-                        FixedHeading);
-    Label14 = makeLabel(
-            TabSheet4, u"Label14"_s, {145, 48, 290, 97},
-            u"A mission is successfully completed when the unit achieves all the primary "
-            "objectives of its contract, and failed when it achieves none of them. Achieving "
-            "some but not all of them is a partial success, which leaves the Combat Record Value "
-            "as it is; so do secondary objectives."_s,
-            Paragraph);
-    Label15 = makeLabel(
-            TabSheet4, u"Label15"_s, {145, 144, 290, 89},
-            u"Every three years of uneventful garrison duty count as one successfully completed "
-            "mission, however long the contract runs. Each mission of a multi-mission contract "
-            "counts as a contract of its own, but a breach of contract on any one of its "
-            "missions voids the whole contract."_s,
-            Paragraph);
-    Label13 = makeLabel(TabSheet4, u"Label13"_s, {145, 244, 112, 13}, u"Successfully Completed"_s,
-                        AutoLine);
-    Label16 = makeLabel(TabSheet4, u"Label16"_s, {145, 266, 71, 13}, u"Failed Missions"_s,
-                        AutoLine);
-    Label17 = makeLabel(TabSheet4, u"Label17"_s, {145, 290, 100, 13}, u"Breaches of Contract"_s,
-                        AutoLine);
-
-    Label18 = makeLabel(TabSheet5, u"Label18"_s, {145, 15, 290, 25}, u"Transportation Value"_s,
-                        FixedHeading);
-    Label19 = makeLabel(TabSheet6, u"Label19"_s, {145, 15, 290, 25}, u"Technology Value"_s,
-                        FixedHeading);
-    Label20 = makeLabel(TabSheet7, u"Label20"_s, {145, 15, 290, 25}, u"Support Value"_s,
-                        FixedHeading);
-    Label21 = makeLabel(TabSheet8, u"Label21"_s, {145, 15, 290, 25}, u"Final Keldmark's Rating"_s,
-                        FixedHeading);
-
-    Label22 = makeLabel(
-            TabSheet5, u"Label22"_s, {145, 48, 290, 57},
-            u"The unit's DropShip capacity is the percentage of the command's sub-units (its "
-            "mech, aerospace and vehicle lances and its infantry platoons) that the unit's "
-            "DropShips can carry."_s,
-            Paragraph);
-    Label23 = makeLabel(TabSheet5, u"Label23"_s, {145, 144, 146, 13},
-                        u"Percentage DropShip Capacity"_s, AutoLine);
-    // Created before the field below it: it comes first in the page's tab order.
-    JumpShipCheckBox = new QCheckBox(u"Unit owns any JumpShips or WarShips"_s, TabSheet5);
-    JumpShipCheckBox->setObjectName(u"JumpShipCheckBox"_s);
-    JumpShipCheckBox->setGeometry(145, 192, 290, 17);
-
-    Label24 = makeLabel(
-            TabSheet6, u"Label24"_s, {145, 48, 290, 57},
-            u"The unit's Technology Rating is the percentage of its mech, vehicle and fighter "
-            "tonnage that is built with advanced technology: level 2 or level 3 technology, or "
-            "mixed technology."_s,
-            Paragraph);
-    Label25 = makeLabel(
-            TabSheet6, u"Label25"_s, {145, 104, 290, 41},
-            u"For this rating only, designs built wholly with Clan technology count double "
-            "toward that percentage."_s,
-            Paragraph);
-    Label26 = makeLabel(TabSheet6, u"Label26"_s, {145, 176, 290, 13}, u"Unit's Technology Rating"_s,
-                        Line);
-
-    Label27 = makeLabel(
-            TabSheet7, u"Label27"_s, {145, 48, 290, 57},
-            u"The command's Support Percentage is the support that its technicians can give in a "
-            "standard work week, divided by the maintenance that the command needs each week, "
-            "multiplied by 100."_s,
-            Paragraph);
-    Label28 = makeLabel(TabSheet7, u"Label28"_s, {145, 128, 290, 13},
-                        u"Command's Support Percentage"_s, Line);
-
-    Label29 = makeLabel(
-            TabSheet8, u"Label29"_s, {145, 48, 290, 33},
-            u"Below are the total numeric value of the unit's Keldmark's Rating and the letter "
-            "grade that goes with it."_s,
-            Paragraph);
-    NumberValue = makeLabel(TabSheet8, u"NumberValue"_s, {145, 96, 290, 13}, u"NumberValue"_s,
-                            Paragraph);
-    LetterValue
-            = makeLabel(TabSheet8, u"LetterValue"_s, {145, 120, 290, 13}, u"LetterValue"_s, Line);
-
-    SuccessSpinEdit = makeSpinEdit(TabSheet4, u"SuccessSpinEdit"_s, {272, 240, 121, 18}, CountMax);
-    FailedSpinEdit = makeSpinEdit(TabSheet4, u"FailedSpinEdit"_s, {272, 262, 121, 18}, CountMax);
-    BreachSpinEdit = makeSpinEdit(TabSheet4, u"BreachSpinEdit"_s, {272, 286, 121, 18}, CountMax);
-    DropShipSpinEdit
-            = makeSpinEdit(TabSheet5, u"DropShipSpinEdit"_s, {144, 160, 121, 21}, PercentMax);
-    TechSpinEdit = makeSpinEdit(TabSheet6, u"TechSpinEdit"_s, {152, 192, 121, 21}, PercentMax);
-    SupportSpinEdit
-            = makeSpinEdit(TabSheet7, u"SupportSpinEdit"_s, {152, 144, 121, 21}, PercentMax);
-
-    // What a screen reader says of a page and of the quality list besides what shows.
-    for (const auto &[page, heading] : {std::pair {TabSheet1, Label1},
-                                        {TabSheet2, Label4},
-                                        {TabSheet3, Label8},
-                                        {TabSheet4, Label12},
-                                        {TabSheet5, Label18},
-                                        {TabSheet6, Label19},
-                                        {TabSheet7, Label20},
-                                        {TabSheet8, Label21}})
-        page->setAccessibleName(heading->text());
-    const QString chooseFirst = u"Next is available once a quality is chosen."_s;
-    TabSheet2->setAccessibleDescription(chooseFirst);
-    QualityCombo->setAccessibleDescription(chooseFirst);
-
-    Label7->setBuddy(QualityCombo);
-    Label11->setBuddy(CommandSpinEdit);
-    Label13->setBuddy(SuccessSpinEdit);
-    Label16->setBuddy(FailedSpinEdit);
-    Label17->setBuddy(BreachSpinEdit);
-    Label23->setBuddy(DropShipSpinEdit);
-    Label26->setBuddy(TechSpinEdit);
-    Label28->setBuddy(SupportSpinEdit);
-
-    // The bar first, then each page's inputs in page order.
-    const QList<QWidget *> tabOrder {Button1,          Button2,         Button3,
-                                     QualityCombo,     CommandSpinEdit, SuccessSpinEdit,
-                                     FailedSpinEdit,   BreachSpinEdit,  JumpShipCheckBox,
-                                     DropShipSpinEdit, TechSpinEdit,    SupportSpinEdit};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    PageControl1->setGeometry(PagesPlace);
+    for (const PageRow &row : Pages)
+        this->*row.member = PageControl1->addPage(row.name.toString());
 }
 
-void TForm1::connectEvents()
+void TForm1::buildPage(Page page)
 {
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    // activated() is the user's choice; it stays silent when code sets the index.
-    connect(QualityCombo, &QComboBox::activated, this, &TForm1::QualityComboChange);
-    for (SpinEdit *field : {CommandSpinEdit, SuccessSpinEdit, FailedSpinEdit, BreachSpinEdit,
-                            DropShipSpinEdit, TechSpinEdit, SupportSpinEdit})
-        connect(field, &SpinEdit::changed, this, &TForm1::QualityComboChange);
-    connect(JumpShipCheckBox, &QCheckBox::clicked, this, &TForm1::QualityComboChange);
+    QWidget *sheet = this->*pageRow(page).member;
+    QList<std::pair<int, QWidget *>> tabStops;
+    for (const Control &c : Controls) {
+        if (c.page != page)
+            continue;
+        QWidget *w = nullptr;
+        switch (c.kind) {
+        case Picture: w = fill(*this, c, sheet, makePicture); break;
+        case Heading:
+        case FixedHeading:
+        case Paragraph:
+        case Line:
+        case AutoLine:
+        case Notice: w = fill(*this, c, sheet, makeLabel); break;
+        case List:
+            w = fill(*this, c, sheet, makeList);
+            // activated() is the user's choice; it stays silent when code sets the index.
+            connect(static_cast<QComboBox *>(w), &QComboBox::activated, this,
+                    &TForm1::QualityComboChange);
+            break;
+        case NumericField:
+            w = fill(*this, c, sheet, makeSpinEdit);
+            connect(static_cast<SpinEdit *>(w), &SpinEdit::changed, this,
+                    &TForm1::QualityComboChange);
+            break;
+        case CheckBox:
+            w = fill(*this, c, sheet, makeCheckBox);
+            connect(static_cast<QCheckBox *>(w), &QCheckBox::clicked, this,
+                    &TForm1::QualityComboChange);
+            break;
+        }
+        if (!c.description.isEmpty())
+            w->setAccessibleDescription(c.description.toString());
+        if (c.tabOrder >= 0)
+            tabStops.append({c.tabOrder, w});
+    }
+    for (const Control &c : Controls) {
+        if (c.page == page && !std::holds_alternative<std::monostate>(c.buddy))
+            (this->*std::get<Member<QLabel>>(c.member))->setBuddy(widgetOf(*this, c.buddy));
+    }
+    // What a screen reader says of a page besides what shows.
+    sheet->setAccessibleName((this->*pageRow(page).heading)->text());
+    if (!pageRow(page).description.isEmpty())
+        sheet->setAccessibleDescription(pageRow(page).description.toString());
+
+    chainTabStops(tabStops);
+}
+
+void TForm1::chainTabStops(QList<std::pair<int, QWidget *>> stops)
+{
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[order, w] : std::as_const(stops)) {
+        if (m_lastTabStop)
+            setTabOrder(m_lastTabStop, w);
+        m_lastTabStop = w;
+    }
 }
 
 void TForm1::Button1Click()
 {
+    buildRemainingPages();
     --PageIndex;
     PageControl1->setActivePage(PageControl1->page(PageIndex));
     UpdateButtons();
@@ -332,6 +330,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
+    buildRemainingPages();
     if (PageIndex == int(Page::Result)) {
         close();
         return;
@@ -355,6 +354,7 @@ void TForm1::QualityComboChange()
 
 void TForm1::UpdateButtons()
 {
+    buildRemainingPages();
     QWidget *page = PageControl1->activePage();
     // setParent() hides a widget, so only a real move needs show() again.
     if (Image1->parentWidget() != page) {
@@ -366,35 +366,35 @@ void TForm1::UpdateButtons()
         CopyrightLine->show();
     }
 
-    // The first page that matches gives the row; only the result page matches none.
-    const QWidget *const rows[]
-            = {TabSheet1, TabSheet2, TabSheet3, TabSheet4, TabSheet5, TabSheet6, TabSheet7};
-    const auto row = Page(std::find(std::begin(rows), std::end(rows), page) - std::begin(rows));
-    const bool resultPage = row == Page::Result;
+    // The first page that matches gives the row; only the result page matches none but the last.
+    const auto found = std::find_if(std::begin(Pages), std::end(Pages) - 1,
+                                    [&](const PageRow &row) { return this->*row.member == page; });
+    const auto row = Page(found - std::begin(Pages));
 
-    setButtonEnabled(Button1, row != Page::Welcome);
-    Button2->setText(resultPage ? u"Finished"_s : u"&Next>"_s);
-    setButtonEnabled(Button2, resultPage || pageAccepted(row));
+    setButtonEnabled(Button1, pageRow(row).backEnabled);
+    Button2->setText(pageRow(row).nextCaption.toString());
+    setButtonEnabled(Button2, pageAccepted(row));
 }
 
 // The alternatives are tried from left to right; the inputs after the first that holds are not
 // read.
 bool TForm1::pageAccepted(Page row) const
 {
-    switch (row) {
-    case Page::Welcome: return true;
-    case Page::Quality: return QualityCombo->currentIndex() >= 0;
-    case Page::Command: return CommandSpinEdit->value() > 0;
-    case Page::CombatRecord:
-        return SuccessSpinEdit->value() >= 0 || FailedSpinEdit->value() >= 0
-                || BreachSpinEdit->value() >= 0;
-    case Page::Transportation:
-        return DropShipSpinEdit->value() >= 0 || JumpShipCheckBox->isChecked();
-    case Page::Technology: return TechSpinEdit->value() >= 0;
-    case Page::Support: return SupportSpinEdit->value() >= 0;
-    case Page::Result: return true;
-    }
-    return true;
+    const std::span<const Condition> conditions = rule(row);
+    return conditions.empty()
+            || std::any_of(conditions.begin(), conditions.end(), [this](const Condition &c) {
+                   switch (c.holds) {
+                   case Holds::Chosen:
+                       return (this->*std::get<Member<QComboBox>>(c.input))->currentIndex() >= 0;
+                   case Holds::Checked:
+                       return (this->*std::get<Member<QCheckBox>>(c.input))->isChecked();
+                   case Holds::ZeroOrMore:
+                       return (this->*std::get<Member<SpinEdit>>(c.input))->value() >= 0;
+                   case Holds::AboveZero:
+                       return (this->*std::get<Member<SpinEdit>>(c.input))->value() > 0;
+                   }
+                   return false;
+               });
 }
 
 void TForm1::setButtonEnabled(QPushButton *button, bool enabled)
@@ -408,6 +408,7 @@ void TForm1::setButtonEnabled(QPushButton *button, bool enabled)
 
 void TForm1::CalculateRating()
 {
+    buildRemainingPages();
     RatingInputs inputs;
     inputs.QualityIndex = QualityCombo->currentIndex();
     inputs.CommandValue = int32_t(CommandSpinEdit->value());

@@ -177,6 +177,21 @@ changelog_version=$(zcat "$out/root/usr/share/doc/keldmark-rating/changelog.gz" 
     sed -n '1s/^keldmark-rating (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] || fail "changelog version $changelog_version"
 
+# No library path: the packaged and the installed program find their libraries where the system
+# keeps them, and the build tree's names no empty entry, which would search the current folder.
+library_paths() { readelf -d "$1" | sed -n 's/.*(\(RPATH\|RUNPATH\)).*\[\(.*\)\]$/\1 \2/p'; }
+cmake --install "$build_dir" --prefix "$out/installed" >"$out/install.log" 2>&1 ||
+    fail "cmake --install: $(cat "$out/install.log")"
+for program in "$out/root/usr/bin/keldmark-rating" "$out/installed/bin/keldmark-rating"; do
+    paths=$(library_paths "$program")
+    [ -z "$paths" ] || fail "${program#"$out"/} carries $paths"
+done
+while read -r tag paths; do
+    case ":$paths:" in
+    *::*) fail "the build tree's program has an empty entry in its $tag [$paths]" ;;
+    esac
+done < <(library_paths "$build_dir/app/keldmark-rating")
+
 # Qt's private symbols change with every Qt release, and the package's Depends cannot follow them.
 private_symbols=$(objdump -T "$out/root/usr/bin/keldmark-rating" | awk '/Qt_6_PRIVATE_API/ {print $NF}')
 [ -z "$private_symbols" ] || fail "the program links Qt's private symbols: $(tr '\n' ' ' <<<"$private_symbols")"

@@ -15,15 +15,16 @@
 #   centre-wm   the frame is centred under openbox at SCALE, and a window the user moved stays
 #               there through minimise and restore; at scale 1 the open quality list is saved as
 #               OUTPUT_DIR/quality-list-openbox.png.
+#               The two run on a screen of SCREEN pixels (WIDTHxHEIGHT, 1024x768 times SCALE
+#               unless told); along a side where the window is larger than the screen, it starts
+#               at the screen's edge instead, so that its title bar stays on the screen.
 #   fonts       on a system without the window's face: FONTS "no-liberation", the system's own
 #               fontconfig set-up without Liberation Sans, Arial and MS Sans Serif, or "none", no
-#               fonts at all (fontconfig/FONTS.conf beside this script). Through the probe plugin PROBE (the build's krcprobe.so), the window's
-#               font must be Liberation Sans, and every label's and button's text must have its
-#               glyphs and fit on every page; without fonts the run saves OUTPUT_DIR/no-fonts.png.
-#               With the system's set-up, the window must look pixel for pixel as with its own face.
-# The two run on a screen of SCREEN pixels (WIDTHxHEIGHT, 1024x768 times SCALE unless told); along
-# a side where the window is larger than the screen, it starts at the screen's edge instead, so
-# that its title bar stays on the screen.
+#               fonts at all (fontconfig/FONTS.conf beside this script). Through the probe plugin
+#               PROBE (the build's krcprobe.so), the window's font must be Liberation Sans, and
+#               every label's and button's text must have its glyphs and fit on every page;
+#               without fonts the run saves OUTPUT_DIR/no-fonts.png. With the system's set-up, the
+#               window must look pixel for pixel as with the system's own face.
 set -euo pipefail
 program="$1" grab_window="$2" out_dir="$3" scenario="$4"
 if [ "$scenario" = fonts ]; then
@@ -254,15 +255,17 @@ centre | centre-wm)
     fi
 
     if [ "$scenario" = centre-wm ] && [ "$scale" -eq 1 ]; then
-        # The quality list at 192, 232 on the Quality page, 145 x 21.
-        xdotool mousemove --window "$window" 264 242 click 1
+        read -r box_x box_y box_width box_height < <("$(dirname "$0")/shared_facts.py" place QualityCombo)
+        xdotool mousemove --window "$window" $((box_x + box_width / 2)) $((box_y + box_height / 2)) \
+            click 1
         list_open() { [ "$(xdotool search --onlyvisible --pid "$app_pid" | wc -l)" -ge 2 ]; }
         wait_until 10 list_open || fail "the quality list did not open"
         list=$(xdotool search --onlyvisible --pid "$app_pid" | grep -vx "$window" | head -n 1)
         read -r _ client_y _ _ < <(window_geometry)
         read -r _ list_y _ _ < <(window_geometry "$list")
-        [ "$list_y" -ge $((client_y + 232 + 21 - 1)) ] ||
-            fail "the list opens at y $list_y, over its box ($((client_y + 232)) to $((client_y + 252)))"
+        [ "$list_y" -ge $((client_y + box_y + box_height - 1)) ] ||
+            fail "the list opens at y $list_y, over its box ($((client_y + box_y)) to" \
+                "$((client_y + box_y + box_height - 1)))"
         root=$(xwininfo -root | awk '/Window id/ {print $4}')
         "$grab_window" "$root" "$out_dir/quality-list-openbox.png"
         echo "saved $out_dir/quality-list-openbox.png"

@@ -46,15 +46,14 @@ escape)
     xdotool key Escape
     ;;
 cancel)
-    # Cancel stands in the button bar at 368, 355 and is 75 x 25.
-    xdotool mousemove --window "$window" 405 367 click 1
+    "$here/screen_reader_road.py" click "$window" Cancel || fail "no Cancel to click"
     ;;
 close-box)
     "$x_close" "$window"
     ;;
 access-keys-*)
     alt_and_key AB06
-    page_on_show "Quality Value" "Alt and the key of N did not go to the Quality page"
+    page_on_show "$("$here/shared_facts.py" heading 1)" "Alt and the key of N did not go to the Quality page"
     echo "Alt and the key of N: the Quality page"
     alt_and_key AB05
     page_on_show "$KRC_TITLE" "Alt and the key of B did not go back to the welcome page"

@@ -7,11 +7,12 @@ Called by orca-road.sh, with Orca and the program running and the window focused
     orca_road.py ORCA_DEBUG_LOG TRANSCRIPT ORCA_RELEASE
 """
 import re
-import subprocess
 import sys
 import time
 
-from shared_facts import QUALITY_ITEMS, TITLE, spaced, worked_example
+from road import Failure, Road
+from shared_facts import (NUMBER_LABEL, PAGES, QUALITY_HINT, QUALITY_ITEMS, RESULT_HEADING, TITLE,
+                          spaced, worked_example)
 
 # "SPEECH OUTPUT: 'text'" ends with the voice in braces, or in brackets for flat review; a text
 # may run over several lines.
@@ -20,16 +21,57 @@ SPEECH = re.compile(r"^(\d\d):(\d\d):(\d\d\.\d+) - SPEECH OUTPUT: '(.*?)'(?: ?\{
 # Orca's default rate is speech-dispatcher's 0, which espeak-ng speaks at 175 words a minute; the
 # seconds of speech below are estimated from that.
 WORDS_PER_MINUTE = 175
-QUALITY_HINT = "Next is available once a quality is chosen."
 # The road is the same worked example as screen_reader_road.py's.
 EXAMPLE = worked_example("regular unit with a breach graded C")
 NUMBER_TEXT = EXAMPLE.number_text
 LETTER_TEXT = EXAMPLE.letter_text
 ORCA_RELEASE = 43
+# What Orca says where its releases differ, by the first release that says it so.
+WORDING = {
+    43: {
+        # A focused numeric field: the value before the role.
+        "field": "{name} {value} spin button.",
+        "combo box": "{name} combo box.",
+        "list opened": ["List with {count} items.", "{item}."],
+        "list closed": ["combo box.", "{item}."],
+        # The result page's letter grade, alone on its line.
+        "letter": r"re:{letter}\.?",
+        # The heading, then what the page says of itself, then the window the focus goes to.
+        "quality page": [r"re:{heading}\.?", "{hint}", "{title} dialog"],
+        "heading twice": False,
+    },
+    48: {
+        "field": "{name} spin button {value}.",
+        # No full stop when the choice follows; no size of the list.
+        "combo box": "{name} combo box",
+        "list opened": ["{item}."],
+        "list closed": ["combo box {item}."],
+        # The page that takes the focus, by its name (the two texts, one a line) and its
+        # description, the heading, in one utterance.
+        "letter": r"re:{letter}\.? {heading}\.?",
+        # The page that the focused window selects, not the window: the heading, then the page's
+        # description, in one utterance.
+        "quality page": [r"re:{heading}\.? {hint}"],
+        # The heading as the context of a numeric field that takes the focus from outside its
+        # page, that context said twice (speech_generator.py, _generate_spin_button).
+        "heading twice": True,
+    },
+}
 
 
-class Failure(Exception):
-    pass
+def wording(what, **values):
+    """Orca's words for WHAT in the running release, the values filled in. Words that start with
+    "re:" are a pattern for the whole line, else a text that the line holds."""
+    words = WORDING[max(r for r in WORDING if r <= ORCA_RELEASE)][what]
+    if isinstance(words, bool):
+        return words
+
+    def fill(w):
+        if w.startswith("re:"):
+            return re.compile(w[3:].format(**{k: re.escape(str(v)) for k, v in values.items()}))
+        return w.format(**values)
+
+    return [fill(w) for w in words] if isinstance(words, list) else fill(words)
 
 
 def speech_seconds(text):
@@ -67,17 +109,13 @@ def button(name):
     return re.compile(re.escape(name) + r" (?:push )?button\.")
 
 
-def field(name, value):
-    """What Orca says of a focused numeric field: the value before the role (Orca 43) or after it
-    (Orca 48)."""
-    if ORCA_RELEASE >= 48:
-        return f"{name} spin button {value}."
-    return f"{name} {value} spin button."
-
-
-def combo_box(name):
-    """A focused list: Orca 48 ends the role without a full stop when the choice follows."""
-    return f"{name} combo box" if ORCA_RELEASE >= 48 else f"{name} combo box."
+def focused(field, value):
+    """What Orca says first of a field that takes the focus, holding that value."""
+    if field.kind == "number":
+        return [wording("field", name=field.label, value=value), f"{field.low} to {field.high}."]
+    if field.kind == "check":
+        return [f"{field.label} check box {'checked' if value else 'not checked'}."]
+    return [wording("combo box", name=field.label), QUALITY_HINT]
 
 
 def alone(text):
@@ -98,12 +136,10 @@ def parts(spoken):
     return [line for text in spoken for line in text.split("\n")]
 
 
-class Road:
+class OrcaRoad(Road):
     def __init__(self, log, transcript):
+        super().__init__(transcript)
         self.log = log
-        self.transcript = transcript
-        self.lines = []
-        self.step = 0
         self.timings = []
 
     def heard(self):
@@ -116,32 +152,30 @@ class Road:
     def wait(self, start, done, what, keys=(), quiet=1.0, bound=20.0):
         """Waits until the speech after index start is done, by the given test of what Orca
         said besides echoes, and Orca has then been quiet for a while; returns that speech."""
-        deadline = time.time() + bound
-        count, changed = -1, time.time()
-        while True:
+        seen = {"count": -1, "changed": time.monotonic(), "spoken": []}
+
+        def settled():
             said = self.heard()[start:]
-            if len(said) != count:
-                count, changed = len(said), time.time()
-            spoken = [text for (_, text), echo in zip(said, echoes(said, keys)) if not echo]
-            if done(spoken) and time.time() - changed >= quiet:
-                return said
-            if time.time() > deadline:
-                raise Failure(f"Orca said {spoken}, not {what}")
-            time.sleep(0.1)
+            if len(said) != seen["count"]:
+                seen.update(count=len(said), changed=time.monotonic())
+            seen["spoken"] = [text for (_, text), echo in zip(said, echoes(said, keys)) if not echo]
+            if done(seen["spoken"]) and time.monotonic() - seen["changed"] >= quiet:
+                return (said,)
+            return None
+
+        try:
+            return self.wait_for(settled, what, bound=bound, interval=0.1)[0]
+        except Failure:
+            raise Failure(f"Orca said {seen['spoken']}, not {what}") from None
 
     def act(self, label, keys, expected=(), page_change=False, said_twice=None):
         """Sends the keys; checks that Orca's first words after their echo are the expected ones,
         in order (each expected text lies within the utterance at its place). A first line that
         matches said_twice counts once when Orca says it twice in a row."""
-        self.step += 1
+        self.step_number += 1
         start = len(self.heard())
         for key in keys:
-            if key.startswith("type:"):
-                subprocess.run(["xdotool", "type", "--delay", "60", key[5:]], check=True)
-            elif key.startswith("down:"):
-                subprocess.run(["xdotool", "keydown", key[5:]], check=True)
-            else:
-                subprocess.run(["xdotool", "key", key], check=True)
+            self.send(key)
         def in_order(spoken):
             lines = parts(spoken)
             if (said_twice and len(lines) > 1 and found(said_twice, lines[0])
@@ -154,8 +188,8 @@ class Road:
             wanted = [getattr(want, "pattern", want) for want in expected]
             said = self.wait(start, in_order, f"first {wanted}", keys)
         except Failure as failure:
-            raise Failure(f"{self.step}. {label}: {failure}") from None
-        self.lines.append(f"{self.step}. {label}")
+            raise Failure(f"{self.step_number}. {label}: {failure}") from None
+        self.lines.append(f"{self.step_number}. {label}")
         marks = echoes(said, keys)
         for (_, text), echo in zip(said, marks):
             text = text.strip().replace("\n", " | ")
@@ -172,28 +206,21 @@ class Road:
         return [text for _, text in spoken]
 
     def save(self):
-        with open(self.transcript, "w", encoding="utf-8") as out:
-            out.write("\n".join(self.lines) + "\n")
-            out.write("\nSeconds of speech from each page-change key to the first words of the "
-                      f"new page ({WORDS_PER_MINUTE} words a minute):\n")
-            for label, seconds, logged in self.timings:
-                out.write(f"   {seconds:4.1f} s  (+{logged:.3f} s Orca)  {label}\n")
+        super().save("\nSeconds of speech from each page-change key to the first words of the "
+                     f"new page ({WORDS_PER_MINUTE} words a minute):\n" + "".join(
+                         f"   {seconds:4.1f} s  (+{logged:.3f} s Orca)  {label}\n"
+                         for label, seconds, logged in self.timings))
 
 
 def page(road, label, keys, heading, control):
-    # Orca 48 says the heading as the context of a numeric field that takes the focus from outside
-    # its page, and says that context twice (speech_generator.py, _generate_spin_button).
     road.act(label, keys, [alone(heading), *control], page_change=True,
-             said_twice=alone(heading) if ORCA_RELEASE >= 48 else None)
+             said_twice=alone(heading) if wording("heading twice") else None)
 
 
 def result(road, label, keys):
-    # Orca 48 says the page that takes the focus, by its name, the two texts one a line, and its
-    # description, the heading, in the same utterance.
-    letter = alone(LETTER_TEXT) if ORCA_RELEASE < 48 else re.compile(
-        re.escape(LETTER_TEXT) + r"\.? " + re.escape("Final Keldmark's Rating") + r"\.?")
+    letter = wording("letter", letter=LETTER_TEXT, heading=RESULT_HEADING)
     spoken = road.act(label, keys, [alone(NUMBER_TEXT), letter], page_change=True)
-    said = sum(text.count("Numeric Representation") for text in spoken)
+    said = sum(text.count(NUMBER_LABEL) for text in spoken)
     if said != 1:
         raise Failure(f"{label}: the rating was said {said} times: {spoken}")
 
@@ -201,53 +228,34 @@ def result(road, label, keys):
 def drive(r):
     r.wait(0, lambda spoken: any(found(button("Next"), text) for text in spoken),
            "the focus on Next")
-    quality = "Enter: Next, to the Quality page; Next is disabled, the focus goes to the window"
-    if ORCA_RELEASE >= 48:
-        # Orca 48 speaks the page that the focused window selects, not the window: the heading,
-        # then the page's description, in one utterance.
-        r.act(quality, ["Return"],
-              [re.compile(re.escape("Quality Value") + r"\.? " + re.escape(QUALITY_HINT))],
-              page_change=True)
-    else:
-        page(r, quality, ["Return"], "Quality Value",
-             [QUALITY_HINT, f"{TITLE} dialog"])
+    quality_page, quality = PAGES[0], PAGES[0].fields[0]
+    said = wording("quality page", heading=quality_page.heading, hint=QUALITY_HINT, title=TITLE)
+    r.act("Enter: Next, to the Quality page; Next is disabled, the focus goes to the window",
+          ["Return"], said, page_change=True)
     r.act("Tab", ["Tab"], [button("Back")])
     r.act("Tab", ["Tab"], [button("Cancel")])
-    r.act("Tab", ["Tab"],
-          [combo_box("Enter the unit's Average Quality Rating here."), QUALITY_HINT])
-    # Orca 48 does not say the list's size.
-    opened = ["Green."] if ORCA_RELEASE >= 48 else ["List with 4 items.", "Green."]
-    r.act("Alt+Down opens the list", ["alt+Down"], opened)
+    r.act("Tab", ["Tab"], focused(quality, None))
+    r.act("Alt+Down opens the list", ["alt+Down"],
+          wording("list opened", count=len(QUALITY_ITEMS), item=QUALITY_ITEMS[0]))
     for item in QUALITY_ITEMS[1:EXAMPLE.quality + 1]:
         r.act("Down", ["Down"], [f"{item}."])
-    item = EXAMPLE.quality_item
-    closed = [f"combo box {item}."] if ORCA_RELEASE >= 48 else ["combo box.", f"{item}."]
-    r.act("Enter closes the list", ["Return"], closed)
-    page(r, "Enter: the Command page", ["Return"], "Command Value",
-         [field("Enter the Command Value here.", 0), "0 to 32000."])
-    r.act(f"{spaced(EXAMPLE.command)} typed", [f"type:{EXAMPLE.command}"])
-    page(r, "Enter: the Combat Record page", ["Return"], "Combat Record Value",
-         [field("Successfully Completed", 0), "0 to 32000."])
-    r.act(f"{spaced(EXAMPLE.successes)} typed", [f"type:{EXAMPLE.successes}"])
-    r.act("Tab", ["Tab"], [field("Failed Missions", 0), "0 to 32000."])
-    r.act(f"{spaced(EXAMPLE.failures)} typed", [f"type:{EXAMPLE.failures}"])
-    r.act("Tab", ["Tab"], [field("Breaches of Contract", 0), "0 to 32000."])
-    r.act(f"{spaced(EXAMPLE.breaches)} typed: a breach", [f"type:{EXAMPLE.breaches}"])
-    page(r, "Enter: the Transportation page", ["Return"], "Transportation Value",
-         ["Unit owns any JumpShips or WarShips check box not checked."])
-    if EXAMPLE.jumpships:
-        r.act("Space: the unit owns JumpShips", ["space"], ["checked"])
-    r.act("Tab", ["Tab"], [field("Percentage DropShip Capacity", 0), "0 to 100."])
-    r.act(f"{spaced(EXAMPLE.dropship)} typed", [f"type:{EXAMPLE.dropship}"])
-    page(r, "Enter: the Technology page", ["Return"], "Technology Value",
-         [field("Unit's Technology Rating", 0), "0 to 100."])
-    r.act(f"{spaced(EXAMPLE.technology)} typed", [f"type:{EXAMPLE.technology}"])
-    page(r, "Enter: the Support page", ["Return"], "Support Value",
-         [field("Command's Support Percentage", 0), "0 to 100."])
-    r.act(f"{spaced(EXAMPLE.support)} typed", [f"type:{EXAMPLE.support}"])
+    r.act("Enter closes the list", ["Return"], wording("list closed", item=EXAMPLE.quality_item))
+    for shown in PAGES[1:]:
+        for number, field in enumerate(shown.fields):
+            if number == 0:
+                page(r, f"Enter: the {shown.name} page", ["Return"], shown.heading,
+                     focused(field, 0 if field.kind == "number" else False))
+            else:
+                r.act("Tab", ["Tab"], focused(field, 0))
+            value = getattr(EXAMPLE, field.column)
+            if field.kind == "number":
+                r.act(f"{spaced(value)} typed", [f"type:{value}"])
+            elif value:
+                r.act(f"Space: {field.label}", ["space"], ["checked"])
     result(r, "Enter: the rating", ["Return"])
-    page(r, "Alt+B: back to the Support page", ["alt+b"], "Support Value",
-         [field("Command's Support Percentage", EXAMPLE.support), "0 to 100."])
+    last = PAGES[-1]
+    page(r, f"Alt+B: back to the {last.name} page", ["alt+b"], last.heading,
+         focused(last.fields[-1], getattr(EXAMPLE, last.fields[-1].column)))
     result(r, "Enter: the rating again", ["Return"])
 
     # The button bar is no window of its own: flat review from a button reaches the page's texts,
@@ -269,7 +277,7 @@ def drive(r):
 def main():
     global ORCA_RELEASE
     ORCA_RELEASE = int(sys.argv[3])
-    road = Road(sys.argv[1], sys.argv[2])
+    road = OrcaRoad(sys.argv[1], sys.argv[2])
     try:
         drive(road)
     except Failure as failure:

@@ -9,18 +9,19 @@ reads the result texts back, and waits for each step's state instead of sleeping
         waits until the window is ready for keys: the focus is on Next
     screen_reader_road.py page WINDOW_ID HEADING
         waits until the page on show is the one with that heading
+    screen_reader_road.py click WINDOW_ID BUTTON
+        clicks the middle of the button of that name, where AT-SPI places it
     screen_reader_road.py road WINDOW_ID PRINTOUT GRAB_WINDOW PICTURE
     screen_reader_road.py road - PRINTOUT    keys only (see KEYBOARD_ONLY)
 
 With KRC_PROTOCOL_LOG naming the program's protocol log (WAYLAND_DEBUG=client), the road reads
 what the compositor told the program about the keyboard: a failure says when the compositor lost
 or held a modifier, and a compositor that holds Alt after Alt+Down has opened the list is worked
-round, saying so (see Road.open_list).
+round, saying so (see AtspiRoad.open_list).
 
 The road is the worked example "regular unit with a breach graded C" of tests/worked-examples.csv.
 """
 import os
-import re
 import subprocess
 import sys
 import time
@@ -28,84 +29,52 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from shared_facts import TITLE, spaced, worked_example
+import wayland_log
+from road import Failure, Road
+from shared_facts import PAGES, RESULT_HEADING, TITLE, spaced, worked_example
 
 EXAMPLE = worked_example("regular unit with a breach graded C")
-QUALITY_LABEL = "Enter the unit's Average Quality Rating here."
+QUALITY_PAGE = PAGES[0]
+QUALITY_LABEL = QUALITY_PAGE.fields[0].label
 NUMBER_TEXT = EXAMPLE.number_text
 LETTER_TEXT = EXAMPLE.letter_text
-RESULT_HEADING = "Final Keldmark's Rating"
+# What a focused field of each kind is to AT-SPI.
+ROLES = {"number": pyatspi.ROLE_SPIN_BUTTON, "check": pyatspi.ROLE_CHECK_BOX,
+         "list": pyatspi.ROLE_COMBO_BOX}
 # In place of the window: the X window is not the program's (a Wayland compositor's, say), and
 # the keys alone drive the road: the list opens with Alt+Down, Escape there only closes it, the
 # rating is computed with the keypad's Enter and Escape ends it.
 KEYBOARD_ONLY = "-"
-STATE_TIMEOUT = 30  # seconds: generous, so that a loaded machine only slows the test down
 
 
 # The keys of the road as the compositor names them to the program: evdev key codes.
 EVDEV_KEYS = {"Down": 108, "Escape": 1, "F4": 62, "Return": 28, "KP_Enter": 96, "Tab": 15,
               "space": 57}
-ALT_KEYS = {56, 100}  # left and right Alt
-MODIFIER_KEYS = ALT_KEYS | {29, 97, 42, 54, 125, 126}  # and Control, Shift, Super
-ALT_MASK = 8  # Mod1, Alt's bit in the modifiers of an xkb keymap
-
-
-class Failure(Exception):
-    pass
 
 
 class ProtocolLog:
-    """What the compositor told the program about the keyboard, from the program's protocol log:
-    its key and modifiers events, in order. libwayland 1.21 writes wl_keyboard@24, 1.23
-    wl_keyboard#24."""
-    EVENT = re.compile(r"\bwl_keyboard[@#][0-9]+\.(key|modifiers)\(([-0-9, ]*)\)")
+    """What the compositor told the program about the keyboard, read anew at each look."""
 
     def __init__(self, path):
         self.path = path
 
-    def events(self):
-        with open(self.path, encoding="utf-8", errors="replace") as log:
-            for line in log:
-                match = self.EVENT.search(line)
-                if match and " -> " not in line:  # events only, not requests
-                    yield match.group(1), [int(a) for a in match.group(2).split(",")]
-
     def alt(self):
-        """(told, released): whether the modifiers the program was last told hold Alt, and whether
-        the last Alt key event it got is a release."""
-        told = released = False
-        for name, args in self.events():
-            if name == "modifiers":
-                told = bool((args[1] | args[2]) & ALT_MASK)
-            elif args[2] in ALT_KEYS:
-                released = args[3] == 0
-        return told, released
+        return wayland_log.alt(wayland_log.read(self.path))
 
     def last_press(self):
-        """(evdev code, Alt told) of the last key other than a modifier the program got pressed,
-        or None."""
-        told, last = False, None
-        for name, args in self.events():
-            if name == "modifiers":
-                told = bool((args[1] | args[2]) & ALT_MASK)
-            elif args[3] == 1 and args[2] not in MODIFIER_KEYS:
-                last = args[2], told
-        return last
+        return wayland_log.last_press(wayland_log.read(self.path))
 
 
-class Road:
+class AtspiRoad(Road):
     def __init__(self, window_id, printout):
+        super().__init__(printout)
         self.window_id = window_id
-        self.printout = printout
-        self.lines = []
         self.heard = []
         self.last_heard = []
         self.focus = None
-        self.step_number = 0
         self.context = GLib.MainContext.default()
         log = os.environ.get("KRC_PROTOCOL_LOG")
         self.log = ProtocolLog(log) if log else None
-        self.sent = None  # the road's last key, as xdotool names it
         self.alt_held = False  # whether the compositor has held Alt after the road let go of it
         pyatspi.Registry.registerEventListener(
             self.hear, "object:state-changed", "object:property-change", "object:value-changed",
@@ -227,6 +196,11 @@ class Road:
             return None
         return t.getText(0, t.characterCount)
 
+    def centre(self, node):
+        """The middle of the control on the screen."""
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return box.x + box.width // 2, box.y + box.height // 2
+
     def describe(self, node):
         if node is None:
             return "nothing"
@@ -241,36 +215,6 @@ class Road:
         if node.description:
             words.append("description \"%s\"" % node.description.replace("\n", " | "))
         return " ".join(words)
-
-    # --- driving and waiting
-
-    def wait_for(self, probe, what):
-        deadline = time.monotonic() + STATE_TIMEOUT
-        while True:
-            self.pump()
-            try:
-                found = probe()
-            except Exception:  # an object that went away while being read: look again
-                found = None
-            if found:
-                return found
-            if time.monotonic() > deadline:
-                raise Failure(f"timed out waiting for {what}")
-            time.sleep(0.05)
-
-    def key(self, name):
-        self.sent = name
-        subprocess.run(["xdotool", "key", name], check=True)
-
-    def key_held_until(self, name, probe, what):
-        """Holds the key down until probe holds. A Wayland popup takes the keyboard only with the
-        serial of the latest input event, which is the press only while the key is still down."""
-        self.sent = name
-        subprocess.run(["xdotool", "keydown", name], check=True)
-        try:
-            return self.wait_for(probe, what)
-        finally:
-            subprocess.run(["xdotool", "keyup", name], check=True)
 
     # --- what the compositor told the program about the keyboard
 
@@ -327,15 +271,13 @@ class Road:
         self.key_held_until("F4", list_open, "the list opened by F4")
         return "F4"
 
-    def click(self, x, y):
-        subprocess.run(["xdotool", "mousemove", "--window", self.window_id, str(x), str(y),
-                        "click", "1"], check=True)
-
     def wait_focus(self, role, name, what):
         return self.wait_for(
             lambda: (lambda f: f if f is not None and f.getRole() == role
                      and (name is None or f.name == name) else None)(self.focused()),
             what)
+
+    # --- driving and the printout
 
     def wait_value(self, node, number):
         self.wait_for(lambda: self.value(node)[0] == number, f"{node.name} to read {number}")
@@ -344,16 +286,6 @@ class Road:
         for digit in digits:
             self.key(digit)
         self.wait_value(field, float(digits))
-
-    # --- the printout and the checks
-
-    def say(self, line):
-        print(line, flush=True)
-        self.lines.append(line)
-
-    def check(self, condition, fact):
-        if not condition:
-            raise Failure(fact)
 
     def step(self, action, heading, announced=True):
         """Prints what the screen reader is given once the page with this heading shows."""
@@ -387,9 +319,20 @@ class Road:
         self.heard = []
         return page, focus, [b.name for b in buttons]
 
-    def save(self):
-        with open(self.printout, "w", encoding="utf-8") as out:
-            out.write("\n".join(self.lines) + "\n")
+
+
+def fill(r, field):
+    """Gives the focused field of the page its value from the worked example; says how."""
+    value = getattr(EXAMPLE, field.column)
+    node = r.wait_focus(ROLES[field.kind], field.label, f'the focus on "{field.label}"')
+    if field.kind == "check":
+        if not value:
+            return ""
+        r.key("space")
+        r.wait_for(lambda: r.has(node, pyatspi.STATE_CHECKED), "the box to be checked")
+        return "; Space ticks the box"
+    r.type_number(node, str(value))
+    return f"; {spaced(value)} typed"
 
 
 def drive(road, grab_window, picture):
@@ -400,7 +343,7 @@ def drive(road, grab_window, picture):
 
     r.key("Return")
     r.wait_focus(pyatspi.ROLE_DIALOG, TITLE, "the focus on the window (Next is disabled)")
-    r.step("Enter presses Next", "Quality Value")
+    r.step("Enter presses Next", QUALITY_PAGE.heading)
 
     def list_open():
         f = r.focused()
@@ -415,11 +358,13 @@ def drive(road, grab_window, picture):
         opened_by = r.open_list(list_open)
         r.key("Escape")
         r.wait_focus(pyatspi.ROLE_COMBO_BOX, QUALITY_LABEL, "the list closed by Escape")
-        r.step(f"{opened_by} opens the quality list; Escape closes it", "Quality Value",
+        r.step(f"{opened_by} opens the quality list; Escape closes it", QUALITY_PAGE.heading,
                announced=False)
         opened_by = r.open_list(list_open)
     else:
-        r.click(264, 242)
+        combo = r.wait_for(lambda: next((n for n in r.fresh() if n.getRole() == ROLES["list"]
+                                         and n.name == QUALITY_LABEL), None), "the list")
+        r.click(*r.centre(combo))
         r.wait_for(list_open, "the open list")
     item = r.current_item()
     while item != EXAMPLE.quality_item:
@@ -433,60 +378,26 @@ def drive(road, grab_window, picture):
     if r.window_id != KEYBOARD_ONLY:
         opened_by = "A click"
     r.step(f"{opened_by} opens the quality list; Down to {EXAMPLE.quality_item}; Enter",
-           "Quality Value",
-           announced=False)
+           QUALITY_PAGE.heading, announced=False)
     r.check(combo.name == QUALITY_LABEL, f'list named "{combo.name}"')
 
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Enter the Command Value here.",
-                         "the focus on the command field")
-    r.type_number(field, str(EXAMPLE.command))
-    _, focus, _ = r.step(f"Enter: the Command page; {spaced(EXAMPLE.command)} typed",
-                         "Command Value")
-    r.check(r.value(focus) == (EXAMPLE.command, 0, 32000), f"command field reads {r.value(focus)}")
-
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Successfully Completed",
-                         "the focus on the successes")
-    r.type_number(field, str(EXAMPLE.successes))
-    r.step(f"Enter: the Combat Record page; {spaced(EXAMPLE.successes)} typed",
-           "Combat Record Value")
-    r.key("Tab")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Failed Missions", "the focus on the failures")
-    r.type_number(field, str(EXAMPLE.failures))
-    r.key("Tab")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Breaches of Contract",
-                         "the focus on the breaches")
-    r.type_number(field, str(EXAMPLE.breaches))
-    r.step(f"Tab; {spaced(EXAMPLE.failures)} typed; Tab; {spaced(EXAMPLE.breaches)} typed",
-           "Combat Record Value", announced=False)
-
-    r.key("Return")
-    box = r.wait_focus(pyatspi.ROLE_CHECK_BOX, None, "the focus on the check box")
-    if EXAMPLE.jumpships:
-        r.key("space")
-        r.wait_for(lambda: r.has(box, pyatspi.STATE_CHECKED), "the box to be checked")
-    ticked = "; Space ticks the box" if EXAMPLE.jumpships else ""
-    r.step(f"Enter: the Transportation page{ticked}", "Transportation Value")
-    r.key("Tab")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Percentage DropShip Capacity",
-                         "the focus on the DropShip field")
-    r.type_number(field, str(EXAMPLE.dropship))
-    _, focus, _ = r.step(f"Tab; {spaced(EXAMPLE.dropship)} typed", "Transportation Value",
-                         announced=False)
-    r.check(r.value(focus) == (EXAMPLE.dropship, 0, 100), f"DropShip field reads {r.value(focus)}")
-
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Unit's Technology Rating",
-                         "the focus on the technology field")
-    r.type_number(field, str(EXAMPLE.technology))
-    r.step(f"Enter: the Technology page; {spaced(EXAMPLE.technology)} typed", "Technology Value")
-
-    r.key("Return")
-    field = r.wait_focus(pyatspi.ROLE_SPIN_BUTTON, "Command's Support Percentage",
-                         "the focus on the support field")
-    r.type_number(field, str(EXAMPLE.support))
-    r.step(f"Enter: the Support page; {spaced(EXAMPLE.support)} typed", "Support Value")
+    for page in PAGES[1:]:
+        r.key("Return")
+        done = []
+        for number, field in enumerate(page.fields):
+            if number:
+                r.key("Tab")
+            done.append((f"Enter: the {page.name} page" if number == 0 else "Tab")
+                        + fill(r, field))
+            if number == 0 or number == len(page.fields) - 1:
+                # The page change, then the rest of the page's fields in one step.
+                _, focus, _ = r.step("; ".join(done), page.heading,
+                                     announced=number == 0)
+                done = []
+                if field.kind == "number":
+                    value = (getattr(EXAMPLE, field.column), field.low, field.high)
+                    r.check(r.value(focus) == value,
+                            f"{field.label} reads {r.value(focus)}, not {value}")
 
     # A real keypad Enter, where the keyboard alone drives the road.
     r.key("KP_Enter" if r.window_id == KEYBOARD_ONLY else "Return")
@@ -512,11 +423,11 @@ def drive(road, grab_window, picture):
 
 def main():
     if sys.argv[1] == "ready":
-        road = Road(sys.argv[2], None)
+        road = AtspiRoad(sys.argv[2], None)
         road.wait_focus(pyatspi.ROLE_PUSH_BUTTON, "Next", "the focus on Next")
         return 0
     if sys.argv[1] == "page":
-        road, heading = Road(sys.argv[2], None), sys.argv[3]
+        road, heading = AtspiRoad(sys.argv[2], None), sys.argv[3]
         try:
             road.wait_for(lambda: (lambda p: p is not None and heading in (p.name, p.description))(
                 road.page()), f'the page "{heading}"')
@@ -524,8 +435,18 @@ def main():
             print(f"FAIL: {failure}; on show: {road.describe(road.page())}", flush=True)
             return 1
         return 0
+    if sys.argv[1] == "click":
+        road, name = AtspiRoad(sys.argv[2], None), sys.argv[3]
+        try:
+            button = road.wait_for(lambda: next((b for b in road.buttons() if b.name == name),
+                                                None), f'the button "{name}"')
+        except Failure as failure:
+            print(f"FAIL: {failure}", flush=True)
+            return 1
+        road.click(*road.centre(button))
+        return 0
     window_id, printout, grab_window, picture = (sys.argv[2:6] + [None, None])[:4]
-    road = Road(window_id, printout)
+    road = AtspiRoad(window_id, printout)
     try:
         drive(road, grab_window, picture)
     except Failure as failure:

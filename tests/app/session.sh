@@ -9,6 +9,11 @@
 #                              sets $weston_pid
 #   start_mutter [nested]      GNOME's compositor (in a D-Bus session), headless or in that X
 #                              server; the same
+#   start_kwin x11|wayland     KDE Plasma's window manager on that X server, or its Wayland
+#                              compositor as a window of it, in a KDE session's settings (in a
+#                              D-Bus session); the same
+#   kwin_script NAME TEXT      runs the JavaScript TEXT in KWin; what it prints goes to
+#                              $work/kwin.log as "js: ..." lines
 #   fail MESSAGE               "FAIL: MESSAGE", then the files named in $show_on_failure; exits 1
 #   wait_until SECONDS COMMAND...
 #   wait_for_window TITLE SECONDS [WHAT]  sets $window
@@ -232,6 +237,66 @@ start_mutter() {
         xdotool windowfocus --sync "$compositor_window"
     fi
     export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
+}
+
+# Starts KDE Plasma's window manager on start_xvfb's server (x11), or its Wayland compositor as a
+# window of that server, with one 1024 x 768 screen and no XWayland (wayland), and exports what a
+# Plasma 6 session sets, so that Qt loads Plasma's platform theme. Needs a D-Bus session. Ends it at
+# exit. For wayland, exports WAYLAND_DISPLAY and QT_QPA_PLATFORM=wayland, and sets
+# compositor_window as start_weston does.
+start_kwin() {
+    [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no D-Bus session"
+    export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_DESKTOP=KDE DESKTOP_SESSION=plasma \
+        KDE_FULL_SESSION=true KDE_SESSION_VERSION=6
+    # The settings KWin and the platform theme read and write, the session's own.
+    export XDG_CONFIG_HOME="$work/config"
+    mkdir -p "$XDG_CONFIG_HOME"
+    show_on_failure+=("$work/kwin.log")
+    # Xvfb has no graphics card: Mesa draws in software.
+    if [ "$1" = x11 ]; then
+        LIBGL_ALWAYS_SOFTWARE=1 kwin_x11 --replace >"$work/kwin.log" 2>&1 &
+        kill_at_exit $!
+        kwin_manages() {
+            local check
+            check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $NF}')
+            [[ $check == 0x* ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"KWin"'
+        }
+        wait_until 60 kwin_manages || fail "kwin_x11 did not take the screen within 60 s"
+    else
+        LIBGL_ALWAYS_SOFTWARE=1 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY kwin_wayland \
+            --x11-display "$DISPLAY" --socket wayland-krc --width 1024 --height 768 \
+            --no-lockscreen >"$work/kwin.log" 2>&1 &
+        kill_at_exit $!
+        wait_until 60 test -S "$XDG_RUNTIME_DIR/wayland-krc" || fail "kwin_wayland did not start"
+        # Its window is mapped once its output shows.
+        kwin_shown() {
+            compositor_window=$(xwininfo -root -tree |
+                awk '$2 == "\"KDE" && $3 == "Wayland" && $4 == "Compositor" {print $1; exit}')
+            [ -n "$compositor_window" ] && [[ $(xwininfo -id "$compositor_window") == *IsViewable* ]]
+        }
+        wait_until 60 kwin_shown || fail "kwin_wayland showed no window"
+        xdotool windowfocus --sync "$compositor_window"
+        export WAYLAND_DISPLAY=wayland-krc QT_QPA_PLATFORM=wayland
+    fi
+    kwin_on_bus() {
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.kde.KWin 2>/dev/null | grep -q 'boolean true'
+    }
+    wait_until 60 kwin_on_bus || fail "KWin did not come onto the session bus"
+}
+
+# Loads the JavaScript TEXT into KWin as the script NAME and runs it once.
+kwin_script() {
+    local file="$work/$1.js" id
+    printf '%s\n' "$2" >"$file"
+    # A script of that name run before goes first.
+    dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.unloadScript string:"$1" >/dev/null 2>&1 || true
+    id=$(dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
+        org.kde.kwin.Scripting.loadScript string:"$file" string:"$1" | awk '/int32/ {print $2}')
+    [ -n "$id" ] && [ "$id" -ge 0 ] || fail "KWin did not load the script $1"
+    dbus-send --session --print-reply --dest=org.kde.KWin "/Scripting/Script$id" \
+        org.kde.kwin.Script.run >/dev/null || fail "KWin did not run the script $1"
 }
 
 # Runs the calling script again inside a private D-Bus session, once: in_private_dbus_session "$0" "$@"

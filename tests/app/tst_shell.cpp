@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/EAbort.h"
 #include "app/ErrorBox.h"
+#include "app/IconImage.h"
 #include "app/StartUp.h"
 #include "wizard/MainForm.h"
 
@@ -91,6 +92,7 @@ private slots:
     void errorCancelsMouseCaptureAndPressedButton();
     void realBoxIsModalStopBoxWithOneButton();
     void wizardStaysUsableAfterError();
+    void iconImageIsThePngsPicture();
 
 private:
     QList<ShownBox> m_boxes;
@@ -299,6 +301,20 @@ int main(int argc, char *argv[])
     TestShell test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestShell::iconImageIsThePngsPicture()
+{
+    // The window's icon, read from the Windows icon file, is the PNG's picture pixel for pixel,
+    // its transparent pixels included.
+    const QImage icon = readIconImage(u":/icons/keldmark.ico"_s);
+    QVERIFY(!icon.isNull());
+    const QImage png(u":/icons/keldmark-32.png"_s);
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(icon, png.convertToFormat(QImage::Format_ARGB32));
+    QVERIFY(icon.pixel(0, 0) == qRgba(0, 0, 0, 0));
+    // Not an icon: Qt's reader takes the file.
+    QVERIFY(readIconImage(u":/icons/keldmark-32.png"_s).isNull());
 }
 
 #include "tst_shell.moc"

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -306,6 +307,29 @@ private Q_SLOTS:
         QSignalSpy changes(m_dialog->field, &SpinEdit::changed);
 
         type(typed);
+
+        QCOMPARE(m_dialog->field->text(), expected);
+        QCOMPARE(beeps, expectedBeeps);
+        QCOMPARE(changes.count(), typed.size() - expectedBeeps);
+    }
+
+    // A phone's keyboard, or a browser's hidden input element, commits each character as text.
+    void typingThroughAnInputMethod_data() { typing_data(); }
+    void typingThroughAnInputMethod()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(int, expectedBeeps);
+        if (typed.contains(QChar(0x7f)))
+            QSKIP("Delete is a key, never committed text");
+        focusField();
+        QSignalSpy changes(m_dialog->field, &SpinEdit::changed);
+
+        for (const QChar c : typed) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(m_dialog->field, &commit);
+        }
 
         QCOMPARE(m_dialog->field->text(), expected);
         QCOMPARE(beeps, expectedBeeps);

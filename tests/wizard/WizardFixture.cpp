@@ -2,13 +2,17 @@
 
 #include "controls/PageControl.h"
 #include "controls/SpinEdit.h"
+#include "wizard/WindowLayout.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -79,13 +83,15 @@ void WizardFixture::openWindow()
 {
     // A window an earlier init() left behind when it failed, so that its failure stays its own.
     delete m_form;
-    m_form = new TForm1;
+    // Built as the program builds it: the later pages follow the first paint.
+    m_form = new TForm1(nullptr, TForm1::PageBuilding::AfterFirstPaint);
     m_form->show();
     // Without a window manager on X11 nobody else activates the window. On Wayland only the
     // compositor can, and Qt says it cannot wait for that; the wait is then for the window.
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QTRY_COMPARE(QApplication::activeWindow(), m_form);
+    QTRY_VERIFY(m_form->pagesBuilt());
 }
 
 void WizardFixture::closeWindow()
@@ -103,14 +109,39 @@ QWidget *WizardFixture::focused() const
     return focus ? focus : m_form;
 }
 
-int WizardFixture::pageOnShow() const
+WizardFixture::Page WizardFixture::pageOnShow() const
 {
     const PageControl *pages = m_form->PageControl1;
     for (int i = 0; i < pages->pageCount(); ++i) {
         if (pages->page(i) == pages->activePage())
-            return i;
+            return Page(i);
     }
-    return -1;
+    qFatal("no page on show");
+}
+
+int WizardFixture::number(const QLineEdit *field)
+{
+    bool ok = false;
+    const int value = field->text().toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+bool WizardFixture::nextRuleHolds() const
+{
+    using namespace WindowLayout;
+    const std::span<const Condition> conditions = rule(pageOnShow());
+    return conditions.empty()
+            || std::any_of(conditions.begin(), conditions.end(), [this](const Condition &c) {
+                   QWidget *input = widgetOf(*m_form, c.input);
+                   switch (c.holds) {
+                   case Holds::Chosen:
+                       return qobject_cast<QComboBox *>(input)->currentIndex() != -1;
+                   case Holds::Checked: return qobject_cast<QCheckBox *>(input)->isChecked();
+                   case Holds::ZeroOrMore: return number(qobject_cast<QLineEdit *>(input)) >= 0;
+                   case Holds::AboveZero: return number(qobject_cast<QLineEdit *>(input)) >= 1;
+                   }
+                   return false;
+               });
 }
 
 void WizardFixture::press(QKeyCombination key)
@@ -147,18 +178,30 @@ void WizardFixture::chooseQuality(int index)
         press(Qt::Key_Up);
 }
 
-void WizardFixture::goToPage(int page, bool acceptable)
+void WizardFixture::acceptPage()
+{
+    using namespace WindowLayout;
+    if (nextRuleHolds())
+        return;
+    const Condition &first = rule(pageOnShow()).front();
+    QWidget *input = widgetOf(*m_form, first.input);
+    switch (first.holds) {
+    case Holds::Chosen: chooseQuality(0); break;
+    case Holds::Checked: qobject_cast<QCheckBox *>(input)->click(); break;
+    case Holds::ZeroOrMore: fill(qobject_cast<SpinEdit *>(input), u"0"_s); break;
+    case Holds::AboveZero: fill(qobject_cast<SpinEdit *>(input), u"1"_s); break;
+    }
+}
+
+void WizardFixture::goToPage(Page page, bool acceptable)
 {
     for (;;) {
         if (pageOnShow() == page && !acceptable)
             break;
-        if (pageOnShow() == 1 && m_form->QualityCombo->currentIndex() < 0)
-            chooseQuality(0);
-        if (pageOnShow() == 2 && m_form->CommandSpinEdit->value() <= 0)
-            fill(m_form->CommandSpinEdit, u"1"_s);
+        acceptPage();
         if (pageOnShow() == page)
             break;
         m_form->Button2->click();
     }
-    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(page));
+    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(int(page)));
 }

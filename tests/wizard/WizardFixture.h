@@ -9,6 +9,7 @@
 
 #include <string_view>
 
+class QLineEdit;
 class QTestData;
 class QWindow;
 class SpinEdit;
@@ -25,6 +26,8 @@ QTestData &newWorkedExampleRow(std::string_view name);
 class WizardFixture
 {
 protected:
+    using Page = TForm1::Page;
+
     // For init() and cleanup(); closing checks that no top-level window is left over.
     void openWindow();
     void closeWindow();
@@ -45,7 +48,13 @@ protected:
     }
     // The control that has the focus, else the window.
     QWidget *focused() const;
-    int pageOnShow() const;
+    Page pageOnShow() const;
+    // A field's text as a decimal whole number, or 0. The tests' texts hold only digits and signs,
+    // so QString's reading and the field's agree on every one of them.
+    static int number(const QLineEdit *field);
+    // The Next rule of the layout for the page on show, read from the controls' texts and states
+    // apart from the window's own code.
+    bool nextRuleHolds() const;
 
     void press(QKeyCombination key);
     void press(const QString &keys);
@@ -53,9 +62,11 @@ protected:
     // Replaces a visible field's text as a user does: focus it, select everything, type.
     void fill(SpinEdit *field, const QString &text);
     void chooseQuality(int index);
+    // Gives the page on show the least input its Next rule accepts, where the rule does not hold.
+    void acceptPage();
     // Walks forward from the page on show with the least input each page accepts, and gives that
     // input on the last page too when it is to be acceptable.
-    void goToPage(int page, bool acceptable = true);
+    void goToPage(Page page, bool acceptable = true);
 
     TForm1 *m_form = nullptr;
 };

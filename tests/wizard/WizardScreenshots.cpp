@@ -29,23 +29,23 @@ int main(int argc, char *argv[])
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    for (int page = 0; page < 8; ++page) {
-        switch (page) {
-        case 1:
+    for (int page = 0; page < form.PageControl1->pageCount(); ++page) {
+        switch (TForm1::Page(page)) {
+        case TForm1::Page::Quality:
             form.QualityCombo->setCurrentIndex(1);
             Q_EMIT form.QualityCombo->activated(1);
             break;
-        case 2: form.CommandSpinEdit->setText(u"12"_s); break;
-        case 3:
+        case TForm1::Page::Command: form.CommandSpinEdit->setText(u"12"_s); break;
+        case TForm1::Page::CombatRecord:
             form.SuccessSpinEdit->setText(u"10"_s);
             form.FailedSpinEdit->setText(u"1"_s);
             break;
-        case 4:
+        case TForm1::Page::Transportation:
             form.DropShipSpinEdit->setText(u"80"_s);
             form.JumpShipCheckBox->click();
             break;
-        case 5: form.TechSpinEdit->setText(u"40"_s); break;
-        case 6: form.SupportSpinEdit->setText(u"90"_s); break;
+        case TForm1::Page::Technology: form.TechSpinEdit->setText(u"40"_s); break;
+        case TForm1::Page::Support: form.SupportSpinEdit->setText(u"90"_s); break;
         default: break;
         }
         QApplication::processEvents();
@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
         if (!form.grab().save(name))
             return 1;
         std::printf("%s\n", qPrintable(name));
-        if (page < 7)
+        if (TForm1::Page(page) != TForm1::Page::Result)
             form.Button2->click();
     }
     return 0;

@@ -3,12 +3,22 @@
 #   on-xvfb.sh DESKTOP COMMAND [ARGUMENT...]
 # DESKTOP: none; GNOME, XFCE or KDE (as XDG_CURRENT_DESKTOP); gtk3 (Qt's GTK 3 platform theme); or
 # weston: Qt's Wayland platform, under weston running in that X server; or mutter: the same under
-# GNOME's compositor, headless.
+# GNOME's compositor, headless; or kwin-x11, kwin-wayland: a KDE Plasma session with its window
+# manager on that X server, or its compositor in it, where Qt loads Plasma's platform theme.
 set -euo pipefail
 desktop="$1"
 . "$(dirname "$0")/../app/session.sh"
-# mutter talks to the session bus.
-[ "$desktop" != mutter ] || in_private_dbus_session "$0" "$@"
+case "$desktop" in
+kwin-*)
+    . /etc/os-release
+    if [ "${VERSION_ID%%.*}" = 12 ]; then
+        echo "skipped: Debian 12 has KDE Plasma 5, whose platform theme and style are for Qt 5 only"
+        exit 77
+    fi
+    ;;
+esac
+# mutter and KWin talk to the session bus.
+[[ $desktop != mutter && $desktop != kwin-* ]] || in_private_dbus_session "$0" "$@"
 shift
 begin_session
 start_xvfb
@@ -27,6 +37,11 @@ weston)
 mutter)
     start_mutter
     unset DISPLAY
+    ;;
+kwin-x11 | kwin-wayland)
+    start_kwin "${desktop#kwin-}"
+    [ "$desktop" = kwin-x11 ] || unset DISPLAY
+    export KRC_DESKTOP_PLUGINS="platformthemes/KDEPlasmaPlatformTheme6.so styles/breeze6.so"
     ;;
 *)
     echo "unknown desktop setting $desktop"

@@ -335,7 +335,7 @@ void TestAccessibility::names()
 
 void TestAccessibility::namesFollowTheCaptionNotTheChoice()
 {
-    goToPage(1);
+    goToPage(Page::Quality);
     chooseQuality(2);
     QAccessibleInterface *list = accessible(m_form->QualityCombo);
     QCOMPARE(list->text(QAccessible::Name), u"Enter the unit's Average Quality Rating here."_s);
@@ -343,7 +343,7 @@ void TestAccessibility::namesFollowTheCaptionNotTheChoice()
     QVERIFY(list->textInterface());
     QCOMPARE(list->textInterface()->text(0, list->textInterface()->characterCount()), u"Veteran"_s);
 
-    goToPage(7);
+    goToPage(Page::Result);
     QAccessibleInterface *next = accessible(m_form->Button2);
     QCOMPARE(next->text(QAccessible::Name), u"Finished"_s);
     QCOMPARE(next->text(QAccessible::Accelerator), QString());
@@ -363,22 +363,22 @@ void TestAccessibility::namesFollowTheCaptionNotTheChoice()
 void TestAccessibility::numericFields_data()
 {
     QTest::addColumn<QString>("field");
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<double>("maximum");
 
-    QTest::newRow("command") << u"CommandSpinEdit"_s << 2 << 32000.0;
-    QTest::newRow("successes") << u"SuccessSpinEdit"_s << 3 << 32000.0;
-    QTest::newRow("failures") << u"FailedSpinEdit"_s << 3 << 32000.0;
-    QTest::newRow("breaches") << u"BreachSpinEdit"_s << 3 << 32000.0;
-    QTest::newRow("DropShips") << u"DropShipSpinEdit"_s << 4 << 100.0;
-    QTest::newRow("technology") << u"TechSpinEdit"_s << 5 << 100.0;
-    QTest::newRow("support") << u"SupportSpinEdit"_s << 6 << 100.0;
+    QTest::newRow("command") << u"CommandSpinEdit"_s << Page::Command << 32000.0;
+    QTest::newRow("successes") << u"SuccessSpinEdit"_s << Page::CombatRecord << 32000.0;
+    QTest::newRow("failures") << u"FailedSpinEdit"_s << Page::CombatRecord << 32000.0;
+    QTest::newRow("breaches") << u"BreachSpinEdit"_s << Page::CombatRecord << 32000.0;
+    QTest::newRow("DropShips") << u"DropShipSpinEdit"_s << Page::Transportation << 100.0;
+    QTest::newRow("technology") << u"TechSpinEdit"_s << Page::Technology << 100.0;
+    QTest::newRow("support") << u"SupportSpinEdit"_s << Page::Support << 100.0;
 }
 
 void TestAccessibility::numericFields()
 {
     QFETCH(QString, field);
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(double, maximum);
 
     auto *edit = control<SpinEdit>(field);
@@ -427,7 +427,7 @@ void TestAccessibility::numericFields()
 // "Text unselected" before the page a page change brings.
 void TestAccessibility::selectionIsReportedAfterTheFocus()
 {
-    goToPage(2);
+    goToPage(Page::Command);
     QCOMPARE(QApplication::focusWidget(), m_form->CommandSpinEdit);
     heard.clear();
     press(Qt::Key_Return);
@@ -487,13 +487,10 @@ void TestAccessibility::pageChangesAreAnnounced()
     };
     const QHash<int, QString> descriptions {{1, u"Next is available once a quality is chosen."_s}};
     for (int page = 1; page < headings.size(); ++page) {
-        if (page == 2)
-            chooseQuality(0);
-        if (page == 3)
-            fill(m_form->CommandSpinEdit, u"1"_s);
+        acceptPage();
         heard.clear();
         press(Qt::Key_Return);
-        QCOMPARE(pageOnShow(), page);
+        QCOMPARE(pageOnShow(), Page(page));
         QCOMPARE(pageChangeSaid(m_form),
                  QStringList {pageAnnouncement(headings.at(page), descriptions.value(page))});
         QCOMPARE(accessible(m_form->PageControl1->activePage())->text(QAccessible::Name),
@@ -516,10 +513,10 @@ void TestAccessibility::pageChangesAreAnnounced()
 // A click on Back leaves the focus on Back, outside the page: only the announcement says the page.
 void TestAccessibility::pageChangeWhereTheFocusStaysIsAnnounced()
 {
-    goToPage(2);
+    goToPage(Page::Command);
     heard.clear();
     QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-    QCOMPARE(pageOnShow(), 1);
+    QCOMPARE(pageOnShow(), Page::Quality);
     QCOMPARE(QApplication::focusWidget(), m_form->Button1);
     QTRY_COMPARE(announced(),
                  QStringList {pageAnnouncement(u"Quality Value"_s,
@@ -531,7 +528,7 @@ void TestAccessibility::pageChangeWhereTheFocusStaysIsAnnounced()
 // where Qt has the announcement event no notification shows.
 void TestAccessibility::announcementsComeAlone()
 {
-    goToPage(2);
+    goToPage(Page::Command);
     heard.clear();
     QTest::mouseClick(m_form->Button1, Qt::LeftButton);
     QTRY_COMPARE(announcements().size(), 1);
@@ -583,7 +580,7 @@ void TestAccessibility::resultIsSpoken()
     QFETCH(QString, letter);
     QFETCH(QString, numberWithoutSupport);
 
-    goToPage(1);
+    goToPage(Page::Quality);
     chooseQuality(quality);
     m_form->Button2->click();
     fill(m_form->CommandSpinEdit, counts.at(0));
@@ -601,7 +598,7 @@ void TestAccessibility::resultIsSpoken()
     fill(m_form->SupportSpinEdit, percentages.at(2));
     heard.clear();
     press(Qt::Key_Return);
-    QCOMPARE(pageOnShow(), 7);
+    QCOMPARE(pageOnShow(), Page::Result);
 
     // The rating first, once.
     QCOMPARE(pageChangeSaid(m_form),
@@ -622,7 +619,7 @@ void TestAccessibility::resultIsSpoken()
 // with 4 items", and the first Down went past an item it never spoke.
 void TestAccessibility::openedListSaysTheHighlightedItem()
 {
-    goToPage(1, false);
+    goToPage(Page::Quality, false);
     QAbstractItemView *view = m_form->QualityCombo->view();
     const auto lastFocus = [] {
         const auto last = std::find_if(heard.crbegin(), heard.crend(),
@@ -654,18 +651,18 @@ void TestAccessibility::focusMarkShows()
                 && option.state.testFlag(QStyle::State_KeyboardFocusChange);
     };
     QVERIFY(marked(m_form->Button2));
-    goToPage(2);
+    goToPage(Page::Command);
     QTest::mouseClick(m_form->CommandSpinEdit, Qt::LeftButton);
     QVERIFY(marked(m_form->CommandSpinEdit));
     press(Qt::ALT | Qt::Key_B);
-    QCOMPARE(pageOnShow(), 1);
+    QCOMPARE(pageOnShow(), Page::Quality);
     QVERIFY(marked(m_form->QualityCombo));
 }
 
 void TestAccessibility::actionsDoWhatQtsOwnDo_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<QString>("action");
     QTest::addColumn<Effect>("effect");
 
@@ -673,25 +670,28 @@ void TestAccessibility::actionsDoWhatQtsOwnDo_data()
     const QString setFocus = QAccessibleActionInterface::setFocusAction();
     const QString showMenu = QAccessibleActionInterface::showMenuAction();
     // A late click let keys typed meanwhile reach the page being left.
-    QTest::newRow("Back, press") << u"Button1"_s << 2 << press << Effect::Clicks;
-    QTest::newRow("Next, press") << u"Button2"_s << 2 << press << Effect::Clicks;
-    QTest::newRow("Finished, press") << u"Button2"_s << 7 << press << Effect::Clicks;
-    QTest::newRow("Cancel, press") << u"Button3"_s << 2 << press << Effect::Clicks;
-    QTest::newRow("Back, set focus") << u"Button1"_s << 2 << setFocus << Effect::TakesFocus;
-    QTest::newRow("Next while disabled") << u"Button2"_s << 1 << press << Effect::NotOffered;
+    QTest::newRow("Back, press") << u"Button1"_s << Page::Command << press << Effect::Clicks;
+    QTest::newRow("Next, press") << u"Button2"_s << Page::Command << press << Effect::Clicks;
+    QTest::newRow("Finished, press") << u"Button2"_s << Page::Result << press << Effect::Clicks;
+    QTest::newRow("Cancel, press") << u"Button3"_s << Page::Command << press << Effect::Clicks;
+    QTest::newRow("Back, set focus")
+            << u"Button1"_s << Page::Command << setFocus << Effect::TakesFocus;
+    QTest::newRow("Next while disabled")
+            << u"Button2"_s << Page::Quality << press << Effect::NotOffered;
     QTest::newRow("quality list, show menu")
-            << u"QualityCombo"_s << 1 << showMenu << Effect::TogglesList;
-    QTest::newRow("quality list, press") << u"QualityCombo"_s << 1 << press << Effect::TogglesList;
+            << u"QualityCombo"_s << Page::Quality << showMenu << Effect::TogglesList;
+    QTest::newRow("quality list, press")
+            << u"QualityCombo"_s << Page::Quality << press << Effect::TogglesList;
     QTest::newRow("quality list, set focus")
-            << u"QualityCombo"_s << 1 << setFocus << Effect::TakesFocus;
+            << u"QualityCombo"_s << Page::Quality << setFocus << Effect::TakesFocus;
     QTest::newRow("numeric field, set focus")
-            << u"CommandSpinEdit"_s << 2 << setFocus << Effect::TakesFocus;
+            << u"CommandSpinEdit"_s << Page::Command << setFocus << Effect::TakesFocus;
 }
 
 void TestAccessibility::actionsDoWhatQtsOwnDo()
 {
     QFETCH(QString, control);
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(QString, action);
     QFETCH(Effect, effect);
 
@@ -742,16 +742,16 @@ void TestAccessibility::actionsDoWhatQtsOwnDo()
 void TestAccessibility::textAtEveryOffset_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("field, one digit") << u"CommandSpinEdit"_s << 2 << u"0"_s;
-    QTest::newRow("field, five digits") << u"CommandSpinEdit"_s << 2 << u"32000"_s;
-    QTest::newRow("field, signs") << u"SupportSpinEdit"_s << 6 << u"+5-"_s;
-    QTest::newRow("field, blanks between") << u"TechSpinEdit"_s << 5 << u" 12 34 "_s;
-    QTest::newRow("field, empty") << u"BreachSpinEdit"_s << 3 << QString();
-    QTest::newRow("list, chosen item") << u"QualityCombo"_s << 1 << u"Veteran"_s;
-    QTest::newRow("list, nothing chosen") << u"QualityCombo"_s << 1 << QString();
+    QTest::newRow("field, one digit") << u"CommandSpinEdit"_s << Page::Command << u"0"_s;
+    QTest::newRow("field, five digits") << u"CommandSpinEdit"_s << Page::Command << u"32000"_s;
+    QTest::newRow("field, signs") << u"SupportSpinEdit"_s << Page::Support << u"+5-"_s;
+    QTest::newRow("field, blanks between") << u"TechSpinEdit"_s << Page::Technology << u" 12 34 "_s;
+    QTest::newRow("field, empty") << u"BreachSpinEdit"_s << Page::CombatRecord << QString();
+    QTest::newRow("list, chosen item") << u"QualityCombo"_s << Page::Quality << u"Veteran"_s;
+    QTest::newRow("list, nothing chosen") << u"QualityCombo"_s << Page::Quality << QString();
 }
 
 // Checked against Qt's own line edit holding the same text. A field's text from any offset but
@@ -759,7 +759,7 @@ void TestAccessibility::textAtEveryOffset_data()
 void TestAccessibility::textAtEveryOffset()
 {
     QFETCH(QString, control);
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(QString, text);
 
     goToPage(page, false);
@@ -833,24 +833,24 @@ void TestAccessibility::textAtEveryOffset()
 void TestAccessibility::statesAreQtsOwn_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<bool>("readOnly");
 
-    QTest::newRow("Back") << u"Button1"_s << 2 << false;
-    QTest::newRow("Next, the default") << u"Button2"_s << 2 << false;
-    QTest::newRow("Next while disabled") << u"Button2"_s << 1 << false;
-    QTest::newRow("Cancel") << u"Button3"_s << 2 << false;
-    QTest::newRow("quality list") << u"QualityCombo"_s << 1 << false;
+    QTest::newRow("Back") << u"Button1"_s << Page::Command << false;
+    QTest::newRow("Next, the default") << u"Button2"_s << Page::Command << false;
+    QTest::newRow("Next while disabled") << u"Button2"_s << Page::Quality << false;
+    QTest::newRow("Cancel") << u"Button3"_s << Page::Command << false;
+    QTest::newRow("quality list") << u"QualityCombo"_s << Page::Quality << false;
     // Said editable, which a screen reader reads as a field to type in.
-    QTest::newRow("numeric field") << u"CommandSpinEdit"_s << 2 << false;
-    QTest::newRow("numeric field, percentage") << u"SupportSpinEdit"_s << 6 << false;
-    QTest::newRow("numeric field, read-only") << u"TechSpinEdit"_s << 5 << true;
+    QTest::newRow("numeric field") << u"CommandSpinEdit"_s << Page::Command << false;
+    QTest::newRow("numeric field, percentage") << u"SupportSpinEdit"_s << Page::Support << false;
+    QTest::newRow("numeric field, read-only") << u"TechSpinEdit"_s << Page::Technology << true;
 }
 
 void TestAccessibility::statesAreQtsOwn()
 {
     QFETCH(QString, control);
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(bool, readOnly);
 
     goToPage(page, false);
@@ -909,7 +909,7 @@ void TestAccessibility::treeWalksBothWays()
                  m_form->SupportSpinEdit, m_form->JumpShipCheckBox, m_form->NumberValue})
         QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
 
-    goToPage(2);
+    goToPage(Page::Command);
     heard.clear();
     QTest::mouseClick(m_form->Button1, Qt::LeftButton);
     QTRY_COMPARE(announcements().size(), 1);

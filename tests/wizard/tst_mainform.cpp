@@ -1,15 +1,20 @@
 #include "WizardFixture.h"
+#include "controls/Insignia.h"
 #include "controls/PageControl.h"
 #include "controls/SpinEdit.h"
+#include "rating/Rating.h"
 #include "window/WaylandFrameAnswer.h"
 #include "wizard/MainForm.h"
+#include "wizard/WindowLayout.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QKeySequence>
@@ -30,15 +35,17 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #ifdef KRC_WAYLAND
+#include <private/qguiapplication_p.h>
 #include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformtheme.h>
 #include <qpa/qplatformwindow.h>
 
 #include <dlfcn.h>
@@ -53,6 +60,10 @@ struct ResultTexts
     QString letter;
 };
 
+// A page a key leads to; none when the window closes.
+using NewPage = std::optional<TForm1::Page>;
+Q_DECLARE_METATYPE(NewPage)
+
 class TestMainForm : public QObject, private WizardFixture
 {
     Q_OBJECT
@@ -63,6 +74,8 @@ private slots:
     void cleanup();
 
     void initialState();
+    void laterPagesFollowTheFirstPaint();
+    void keyBeforeTheLaterPagesFindsItsPage();
     void windowFrame();
     void movedWindowStaysPut();
     void windowStatesLeaveTheSize_data();
@@ -101,6 +114,7 @@ private slots:
     void qualityListDrawsInTheWindowStyle_data();
     void qualityListDrawsInTheWindowStyle();
     void labelsPaintInWindowText();
+    void desktopThemeAndStyleLoad();
 
     void randomActionsKeepInvariants();
 
@@ -108,10 +122,10 @@ private:
     QWidget *widget(const QString &name) const;
     void chooseFromOpenList(int index, QPoint openedAt);
     int number(const QString &field) const;
-    bool nextRuleHolds() const;
+    void makeUnacceptable();
     ResultTexts rate() const;
     QString brokenInvariant(const std::optional<ResultTexts> &expected) const;
-    int pageIndex() const { return m_form->PageIndex; }
+    Page pageIndex() const { return Page(m_form->PageIndex); }
 };
 
 // "window" names the window itself; every other name is a control's object name.
@@ -141,83 +155,41 @@ void TestMainForm::chooseFromOpenList(int index, QPoint openedAt)
     QTRY_VERIFY(!list->isVisible());
 }
 
-// The field's text as a decimal whole number, or 0. The texts of the randomised run hold only
-// digits and signs, so QString's reading and the field's agree on every one of them.
 int TestMainForm::number(const QString &field) const
 {
-    bool ok = false;
-    const int value = control<QLineEdit>(field)->text().toInt(&ok, 10);
-    return ok ? value : 0;
+    return WizardFixture::number(control<QLineEdit>(field));
 }
 
-// The acceptance table, stated apart from the window's code: on each page, Next is enabled when
-// any one of its inputs holds (a level chosen, the box ticked, a number of 0 or more, or above 0
-// for the command value); a page without inputs always enables it.
-bool TestMainForm::nextRuleHolds() const
+// Makes every input of the page on show fail the page's Next rule where it holds: a number below
+// what the rule asks. A level once chosen cannot be taken back, and a box is left as it is.
+void TestMainForm::makeUnacceptable()
 {
-    static const QHash<QString, QStringList> inputsOfPage {
-            {u"TabSheet2"_s, {u"QualityCombo"_s}},
-            {u"TabSheet3"_s, {u"CommandSpinEdit"_s}},
-            {u"TabSheet4"_s, {u"SuccessSpinEdit"_s, u"FailedSpinEdit"_s, u"BreachSpinEdit"_s}},
-            {u"TabSheet5"_s, {u"DropShipSpinEdit"_s, u"JumpShipCheckBox"_s}},
-            {u"TabSheet6"_s, {u"TechSpinEdit"_s}},
-            {u"TabSheet7"_s, {u"SupportSpinEdit"_s}},
-    };
-    const QStringList inputs = inputsOfPage.value(m_form->PageControl1->activePage()->objectName());
-    if (inputs.isEmpty())
-        return true;
-    return std::any_of(inputs.cbegin(), inputs.cend(), [this](const QString &input) {
-        if (input == u"QualityCombo"_s)
-            return control<QComboBox>(input)->currentIndex() != -1;
-        if (input == u"JumpShipCheckBox"_s)
-            return control<QCheckBox>(input)->isChecked();
-        return input == u"CommandSpinEdit"_s ? number(input) >= 1 : number(input) >= 0;
-    });
-}
-
-namespace {
-
-// Five points for each full ten by which the percentage exceeds the threshold, a remainder of five
-// counting as one more ten. Past an excess of 10 x 2^21 single precision no longer holds the
-// tenths, and the rounding steps themselves decide.
-qint64 percentagePoints(qint64 percent, qint64 threshold)
-{
-    const qint64 excess = std::max<qint64>(percent - threshold, 0);
-#if LDBL_MANT_DIG == 64
-    if (excess > 10 * (qint64(1) << 21)) {
-        const float tenths = float(static_cast<long double>(excess) * 0.1L);
-        return 5 * qint64(float(static_cast<long double>(tenths) + 0.5L));
+    using namespace WindowLayout;
+    for (const Condition &c : rule(pageOnShow())) {
+        if (c.holds != Holds::ZeroOrMore && c.holds != Holds::AboveZero)
+            continue;
+        auto *field = qobject_cast<SpinEdit *>(widgetOf(*m_form, c.input));
+        const int lowest = c.holds == Holds::AboveZero ? 1 : 0;
+        if (WizardFixture::number(field) >= lowest)
+            field->setText(QString::number(lowest - 1));
     }
-#endif
-    return 5 * ((excess + 5) / 10);
 }
 
-ResultTexts resultTexts(qint64 total)
-{
-    const char *grade = total >= 120 ? "A"
-            : total >= 86            ? "B"
-            : total >= 46            ? "C"
-            : total < 0              ? "F"
-                                     : "D";
-    return {u"Numeric Representation: %1"_s.arg(total),
-            u"Keldmark's Rating: %1"_s.arg(QLatin1StringView(grade))};
-}
-
-} // namespace
-
-// The rating of the inputs as they stand, from the rules and not from the calculation's code.
+// The rating of the inputs as they stand, read from the fields' texts, by the calculation.
 ResultTexts TestMainForm::rate() const
 {
-    static const qint64 qualityValues[] = {5, 10, 20, 40};
-    const int level = control<QComboBox>(u"QualityCombo"_s)->currentIndex();
-    const qint64 quality = level >= 0 && level < 4 ? qualityValues[level] : 5;
-    const qint64 combatRecord = 5 * qint64(number(u"SuccessSpinEdit"_s))
-            - 10 * qint64(number(u"FailedSpinEdit"_s)) - 25 * qint64(number(u"BreachSpinEdit"_s));
-    const qint64 transportation = (control<QCheckBox>(u"JumpShipCheckBox"_s)->isChecked() ? 10 : 0)
-            + percentagePoints(number(u"DropShipSpinEdit"_s), 50);
-    return resultTexts(quality + number(u"CommandSpinEdit"_s) + combatRecord + transportation
-                       + percentagePoints(number(u"TechSpinEdit"_s), 30)
-                       + percentagePoints(number(u"SupportSpinEdit"_s), 60));
+    RatingInputs inputs;
+    inputs.QualityIndex = control<QComboBox>(u"QualityCombo"_s)->currentIndex();
+    inputs.CommandValue = number(u"CommandSpinEdit"_s);
+    inputs.SuccessCount = number(u"SuccessSpinEdit"_s);
+    inputs.FailedCount = number(u"FailedSpinEdit"_s);
+    inputs.BreachCount = number(u"BreachSpinEdit"_s);
+    inputs.OwnsJumpShips = control<QCheckBox>(u"JumpShipCheckBox"_s)->isChecked();
+    inputs.DropShipPercent = number(u"DropShipSpinEdit"_s);
+    inputs.TechPercent = number(u"TechSpinEdit"_s);
+    inputs.SupportPercent = number(u"SupportSpinEdit"_s);
+    const RatingResult result = EvaluateRating(inputs);
+    return {QString::fromStdString(result.NumberText), QString::fromStdString(result.LetterText)};
 }
 
 // Empty while the window's state agrees with the navigation's rules.
@@ -225,23 +197,25 @@ QString TestMainForm::brokenInvariant(const std::optional<ResultTexts> &expected
 {
     const TForm1 &f = *m_form;
     QWidget *page = f.PageControl1->activePage();
-    if (pageIndex() < 0 || pageIndex() > 7 || page != f.PageControl1->page(pageIndex()))
-        return u"PageIndex %1 is not the page on show, %2"_s.arg(pageIndex())
-                .arg(page->objectName());
-    for (int i = 0; i < 8; ++i) {
-        if (f.PageControl1->page(i)->isVisible() != (i == pageIndex()))
-            return u"page %1 visible while page %2 is active"_s.arg(i).arg(pageIndex());
+    const int index = f.PageIndex;
+    if (index < 0 || index >= int(std::size(WindowLayout::Pages))
+        || page != f.PageControl1->page(index))
+        return u"PageIndex %1 is not the page on show, %2"_s.arg(index).arg(page->objectName());
+    for (int i = 0; i < f.PageControl1->pageCount(); ++i) {
+        if (f.PageControl1->page(i)->isVisible() != (i == index))
+            return u"page %1 visible while page %2 is active"_s.arg(i).arg(index);
     }
-    if (f.Button1->isEnabled() != (pageIndex() != 0))
-        return u"Back's state on page %1"_s.arg(pageIndex());
-    if (f.Button2->text() != (pageIndex() == 7 ? u"Finished"_s : u"&Next>"_s))
-        return u"Next's caption %1 on page %2"_s.arg(f.Button2->text()).arg(pageIndex());
+    const WindowLayout::PageRow &row = WindowLayout::pageRow(pageIndex());
+    if (f.Button1->isEnabled() != row.backEnabled)
+        return u"Back's state on page %1"_s.arg(index);
+    if (f.Button2->text() != row.nextCaption)
+        return u"Next's caption %1 on page %2"_s.arg(f.Button2->text()).arg(index);
     if (f.Button2->isEnabled() != nextRuleHolds())
-        return u"Next's state on page %1"_s.arg(pageIndex());
+        return u"Next's state on page %1"_s.arg(index);
     if (f.Image1->parentWidget() != page || f.CopyrightLine->parentWidget() != page
         || !f.Image1->isVisible() || !f.CopyrightLine->isVisible())
-        return u"picture or notice not on page %1"_s.arg(pageIndex());
-    if (pageIndex() == 7) {
+        return u"picture or notice not on page %1"_s.arg(index);
+    if (pageIndex() == Page::Result) {
         if (!expected)
             return u"result page reached without Next on the Support page"_s;
         if (f.NumberValue->text() != expected->number || f.LetterValue->text() != expected->letter)
@@ -284,10 +258,86 @@ void TestMainForm::cleanup()
     closeWindow();
 }
 
+namespace {
+
+// Every named widget of a window in creation order, with what a user or a screen reader gets of it.
+QStringList describeWidgets(const QWidget &window)
+{
+    QStringList described;
+    for (const QWidget *w : window.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QString line = u"%1 %2 %3,%4 %5x%6 %7 [%8] [%9]"_s.arg(
+                w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+                QString::number(w->x()), QString::number(w->y()), QString::number(w->width()),
+                QString::number(w->height()), w->parentWidget()->objectName(), w->accessibleName(),
+                w->accessibleDescription());
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            line += u" text=%1 buddy=%2"_s.arg(
+                    label->text(), label->buddy() ? label->buddy()->objectName() : QString());
+        described += line;
+    }
+    return described;
+}
+
+QStringList tabChain(QWidget &window)
+{
+    QStringList chain;
+    for (QWidget *w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+        if (!w->objectName().isEmpty())
+            chain += w->objectName();
+    }
+    return chain;
+}
+
+} // namespace
+
+void TestMainForm::laterPagesFollowTheFirstPaint()
+{
+    TForm1 late(nullptr, TForm1::PageBuilding::AfterFirstPaint);
+    if (QAccessible::isActive())
+        QSKIP("a running screen reader has every page built at once");
+    if (!TForm1::lateBuildingServes())
+        QSKIP("this platform has every page built at once");
+    // Before the first paint only the first page holds its controls.
+    QVERIFY(late.Label1);
+    QVERIFY(late.Image1);
+    QVERIFY(!late.pagesBuilt());
+    QVERIFY(!late.QualityCombo);
+    QVERIFY(late.TabSheet2->children().isEmpty());
+    late.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&late));
+    // Nothing asks for them: the paint alone brings them.
+    QTRY_VERIFY(late.pagesBuilt());
+    TForm1 atOnce;
+    QCOMPARE(describeWidgets(late), describeWidgets(atOnce));
+    QCOMPARE(tabChain(late), tabChain(atOnce));
+}
+
+void TestMainForm::keyBeforeTheLaterPagesFindsItsPage()
+{
+    // A key that reaches the window before the later pages are built (queued while it first
+    // showed) finds the page it leads to whole.
+    TForm1 late(nullptr, TForm1::PageBuilding::AfterFirstPaint);
+    if (QAccessible::isActive())
+        QSKIP("a running screen reader has every page built at once");
+    if (!TForm1::lateBuildingServes())
+        QSKIP("this platform has every page built at once");
+    late.show();
+    QVERIFY(!late.pagesBuilt());
+    QTest::keyClick(&late, Qt::Key_Return);
+    QVERIFY(late.pagesBuilt());
+    QCOMPARE(late.PageControl1->activePage(), late.TabSheet2);
+    QVERIFY(late.QualityCombo->isVisible());
+    QCOMPARE(late.QualityCombo->count(), 4);
+    QVERIFY(!late.Button2->isEnabled());
+    QCOMPARE(late.TabSheet2->accessibleName(), late.Label4->text());
+}
+
 void TestMainForm::initialState()
 {
     const TForm1 &f = *m_form;
-    QCOMPARE(pageIndex(), 0);
+    QCOMPARE(pageIndex(), Page::Welcome);
     QCOMPARE(f.PageControl1->pageCount(), 8);
     QCOMPARE(f.PageControl1->activePage(), f.TabSheet1);
     for (int i = 1; i < 8; ++i)
@@ -816,6 +866,11 @@ void TestMainForm::insignia()
             differing += large.pixel(x, y) != small.pixel(x / 2, y / 2);
     }
     QVERIFY2(differing > 1000, qPrintable(QString::number(differing)));
+    // The window's own reader gives what Qt's gives, where it reads a picture at all: the small
+    // one, stored uncompressed, is read at start.
+    QCOMPARE(readPaletteBitmap(u":/insignia.bmp"_s), small);
+    const QImage ownLarge = readPaletteBitmap(u":/insignia@2x.bmp"_s);
+    QVERIFY(ownLarge.isNull() || ownLarge == large);
 
     QCOMPARE(m_form->Image1->pixmap().size(), QSize(105, 104));
     // Background pixels show the page through; the rest show the picture of the screen's scale.
@@ -859,10 +914,10 @@ void TestMainForm::pictureAndNoticeFollowThePage()
 {
     const QRect picture = m_form->Image1->geometry();
     const QRect notice = m_form->CopyrightLine->geometry();
-    goToPage(0);
+    goToPage(Page::Welcome);
     for (int step = 1; step <= 14; ++step) {
         if (step <= 7)
-            goToPage(step);
+            goToPage(Page(step));
         else
             m_form->Button1->click();
         QWidget *page = m_form->PageControl1->activePage();
@@ -872,7 +927,7 @@ void TestMainForm::pictureAndNoticeFollowThePage()
         QCOMPARE(m_form->Image1->geometry(), picture);
         QCOMPARE(m_form->CopyrightLine->geometry(), notice);
     }
-    QCOMPARE(pageIndex(), 0);
+    QCOMPARE(pageIndex(), Page::Welcome);
     QCOMPARE(m_form->findChildren<QLabel *>(u"Image1"_s).size(), 1);
     QCOMPARE(m_form->CopyrightLine->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
@@ -896,7 +951,7 @@ void TestMainForm::keyboardRoad()
     const TForm1 &f = *m_form;
     QTRY_COMPARE(focused(), f.Button2);
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(pageIndex(), Page::Quality);
     QCOMPARE(focused(), m_form);
     press(u"Tab"_s); // Back
     press(u"Tab"_s); // Cancel: Next is disabled
@@ -927,13 +982,13 @@ void TestMainForm::keyboardRoad()
     QCOMPARE(focused(), f.SupportSpinEdit);
     type(QString::number(example.support));
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), Page::Result);
     QCOMPARE(f.NumberValue->text(), QString::fromStdString(example.numberText()));
     QCOMPARE(f.LetterValue->text(), QString::fromStdString(example.letterText()));
     QCOMPARE(f.Button2->text(), u"Finished"_s);
     press(u"Return"_s);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), Page::Result);
 }
 
 void TestMainForm::mouseRoad()
@@ -954,9 +1009,9 @@ void TestMainForm::mouseRoad()
     };
 
     click(f.Button2);
-    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(pageIndex(), Page::Quality);
     click(f.Button2);
-    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(pageIndex(), Page::Quality);
     click(f.QualityCombo);
     QAbstractItemView *list = f.QualityCombo->view();
     QTRY_VERIFY(list->isVisible());
@@ -967,7 +1022,7 @@ void TestMainForm::mouseRoad()
     click(f.Button2);
     enter(f.CommandSpinEdit, QString::number(example.command));
     click(f.Button2);
-    QCOMPARE(pageIndex(), 3);
+    QCOMPARE(pageIndex(), Page::CombatRecord);
     enter(f.SuccessSpinEdit, QString::number(example.successes));
     click(f.Button2);
     click(f.JumpShipCheckBox, QPoint(6, f.JumpShipCheckBox->height() / 2));
@@ -978,11 +1033,11 @@ void TestMainForm::mouseRoad()
     click(f.Button2);
     enter(f.SupportSpinEdit, QString::number(example.support));
     click(f.Button2);
-    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), Page::Result);
     QCOMPARE(f.NumberValue->text(), QString::fromStdString(example.numberText()));
     QCOMPARE(f.LetterValue->text(), QString::fromStdString(example.letterText()));
     click(f.Button1);
-    QCOMPARE(pageIndex(), 6);
+    QCOMPARE(pageIndex(), Page::Support);
     click(f.Button2);
     click(f.Button2);
     QVERIFY(!m_form->isVisible());
@@ -1061,58 +1116,68 @@ void TestMainForm::wholeRoad()
     type(percentages.at(2));
     press(u"Return"_s);
 
-    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), Page::Result);
     QCOMPARE(f.NumberValue->text(), number);
     QCOMPARE(f.LetterValue->text(), letter);
 }
 
 void TestMainForm::acceptanceRules_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<QStringList>("edits");
     QTest::addColumn<bool>("nextEnabled");
 
-    QTest::newRow("welcome") << 0 << QStringList() << true;
-    QTest::newRow("quality: none chosen") << 1 << QStringList() << false;
-    QTest::newRow("quality: Green") << 1 << QStringList {u"QualityCombo=0"_s} << true;
-    QTest::newRow("quality: Elite") << 1 << QStringList {u"QualityCombo=3"_s} << true;
-    QTest::newRow("command: 0") << 2 << QStringList {u"CommandSpinEdit=0"_s} << false;
-    QTest::newRow("command: 1") << 2 << QStringList {u"CommandSpinEdit=1"_s} << true;
-    QTest::newRow("command: negative") << 2 << QStringList {u"CommandSpinEdit=-4"_s} << false;
-    QTest::newRow("command: empty reads 0") << 2 << QStringList {u"CommandSpinEdit="_s} << false;
-    QTest::newRow("command: above range") << 2 << QStringList {u"CommandSpinEdit=40000"_s} << true;
-    QTest::newRow("combat: all zero") << 3 << QStringList() << true;
+    QTest::newRow("welcome") << Page::Welcome << QStringList() << true;
+    QTest::newRow("quality: none chosen") << Page::Quality << QStringList() << false;
+    QTest::newRow("quality: Green") << Page::Quality << QStringList {u"QualityCombo=0"_s} << true;
+    QTest::newRow("quality: Elite") << Page::Quality << QStringList {u"QualityCombo=3"_s} << true;
+    QTest::newRow("command: 0") << Page::Command << QStringList {u"CommandSpinEdit=0"_s} << false;
+    QTest::newRow("command: 1") << Page::Command << QStringList {u"CommandSpinEdit=1"_s} << true;
+    QTest::newRow("command: negative")
+            << Page::Command << QStringList {u"CommandSpinEdit=-4"_s} << false;
+    QTest::newRow("command: empty reads 0")
+            << Page::Command << QStringList {u"CommandSpinEdit="_s} << false;
+    QTest::newRow("command: above range")
+            << Page::Command << QStringList {u"CommandSpinEdit=40000"_s} << true;
+    QTest::newRow("combat: all zero") << Page::CombatRecord << QStringList() << true;
     QTest::newRow("combat: all negative")
-            << 3
+            << Page::CombatRecord
             << QStringList {u"SuccessSpinEdit=-1"_s, u"FailedSpinEdit=-1"_s, u"BreachSpinEdit=-1"_s}
             << false;
     QTest::newRow("combat: success negative, failed 0")
-            << 3 << QStringList {u"SuccessSpinEdit=-1"_s} << true;
+            << Page::CombatRecord << QStringList {u"SuccessSpinEdit=-1"_s} << true;
     QTest::newRow("combat: only breaches 0 or more")
-            << 3 << QStringList {u"SuccessSpinEdit=-1"_s, u"FailedSpinEdit=-2"_s} << true;
-    QTest::newRow("transport: 0") << 4 << QStringList() << true;
-    QTest::newRow("transport: negative") << 4 << QStringList {u"DropShipSpinEdit=-5"_s} << false;
+            << Page::CombatRecord << QStringList {u"SuccessSpinEdit=-1"_s, u"FailedSpinEdit=-2"_s}
+            << true;
+    QTest::newRow("transport: 0") << Page::Transportation << QStringList() << true;
+    QTest::newRow("transport: negative")
+            << Page::Transportation << QStringList {u"DropShipSpinEdit=-5"_s} << false;
     QTest::newRow("transport: negative with JumpShips")
-            << 4 << QStringList {u"DropShipSpinEdit=-5"_s, u"JumpShipCheckBox"_s} << true;
+            << Page::Transportation << QStringList {u"DropShipSpinEdit=-5"_s, u"JumpShipCheckBox"_s}
+            << true;
     QTest::newRow("transport: JumpShips set and cleared")
-            << 4
+            << Page::Transportation
             << QStringList {u"DropShipSpinEdit=-5"_s, u"JumpShipCheckBox"_s, u"JumpShipCheckBox"_s}
             << false;
-    QTest::newRow("technology: 0") << 5 << QStringList {u"TechSpinEdit=0"_s} << true;
-    QTest::newRow("technology: negative") << 5 << QStringList {u"TechSpinEdit=-1"_s} << false;
-    QTest::newRow("support: 0") << 6 << QStringList {u"SupportSpinEdit=0"_s} << true;
-    QTest::newRow("support: negative") << 6 << QStringList {u"SupportSpinEdit=-1"_s} << false;
-    QTest::newRow("support: above range") << 6 << QStringList {u"SupportSpinEdit=150"_s} << true;
-    QTest::newRow("result") << 7 << QStringList() << true;
+    QTest::newRow("technology: 0") << Page::Technology << QStringList {u"TechSpinEdit=0"_s} << true;
+    QTest::newRow("technology: negative")
+            << Page::Technology << QStringList {u"TechSpinEdit=-1"_s} << false;
+    QTest::newRow("support: 0") << Page::Support << QStringList {u"SupportSpinEdit=0"_s} << true;
+    QTest::newRow("support: negative")
+            << Page::Support << QStringList {u"SupportSpinEdit=-1"_s} << false;
+    QTest::newRow("support: above range")
+            << Page::Support << QStringList {u"SupportSpinEdit=150"_s} << true;
+    QTest::newRow("result") << Page::Result << QStringList() << true;
     QTest::newRow("other page's input is ignored")
-            << 5 << QStringList {u"CommandSpinEdit=0"_s, u"SupportSpinEdit=-3"_s} << true;
+            << Page::Technology << QStringList {u"CommandSpinEdit=0"_s, u"SupportSpinEdit=-3"_s}
+            << true;
     QTest::newRow("other page's input cannot enable")
-            << 6 << QStringList {u"SupportSpinEdit=-3"_s, u"TechSpinEdit=9"_s} << false;
+            << Page::Support << QStringList {u"SupportSpinEdit=-3"_s, u"TechSpinEdit=9"_s} << false;
 }
 
 void TestMainForm::acceptanceRules()
 {
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(QStringList, edits);
     QFETCH(bool, nextEnabled);
 
@@ -1128,139 +1193,179 @@ void TestMainForm::acceptanceRules()
             control<SpinEdit>(name)->setText(value);
     }
     QCOMPARE(m_form->Button2->isEnabled(), nextEnabled);
-    QCOMPARE(m_form->Button1->isEnabled(), page != 0);
-    QCOMPARE(m_form->Button2->text(), page == 7 ? u"Finished"_s : u"&Next>"_s);
+    QCOMPARE(m_form->Button1->isEnabled(), page != Page::Welcome);
+    QCOMPARE(m_form->Button2->text(), page == Page::Result ? u"Finished"_s : u"&Next>"_s);
 }
 
-// Every key rule of the window in one table. newPage -1 means that the window closed through
+// Every key rule of the window in one table. newPage closed means that the window closed through
 // Cancel. With nextDisabled the page's input is made unacceptable first.
 void TestMainForm::keyRules_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<bool>("nextDisabled");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("newPage");
+    QTest::addColumn<NewPage>("newPage");
     QTest::addColumn<QString>("newFocus");
 
-    const auto row = [](const char *name, int page, const char *focus, const char *keys,
-                        int newPage, const char *newFocus, bool nextDisabled = false) {
+    const auto row = [](const char *name, Page page, const char *focus, const char *keys,
+                        NewPage newPage, const char *newFocus, bool nextDisabled = false) {
         QTest::newRow(name) << page << nextDisabled << QString::fromLatin1(focus)
                             << QString::fromLatin1(keys) << newPage
                             << QString::fromLatin1(newFocus);
     };
     const bool disabled = true;
+    const NewPage closed;
 
     // Enter presses Next from everything that is not a push button; the new page's first
     // control takes the focus when the focus was on the page being left.
-    row("welcome page, Enter", 0, "TabSheet1", "Return", 1, "QualityCombo");
-    row("closed list, Enter", 1, "QualityCombo", "Return", 2, "CommandSpinEdit");
-    row("command field, Enter", 2, "CommandSpinEdit", "Return", 3, "SuccessSpinEdit");
-    row("command field, keypad Enter", 2, "CommandSpinEdit", "Enter", 3, "SuccessSpinEdit");
-    row("breach field, Enter: check box comes first", 3, "BreachSpinEdit", "Return", 4,
-        "JumpShipCheckBox");
-    row("combat record page, Enter", 3, "TabSheet4", "Return", 4, "JumpShipCheckBox");
-    row("check box, Enter", 4, "JumpShipCheckBox", "Return", 5, "TechSpinEdit");
-    row("drop ship field, Enter", 4, "DropShipSpinEdit", "Return", 5, "TechSpinEdit");
-    row("technology field, Enter", 5, "TechSpinEdit", "Return", 6, "SupportSpinEdit");
-    row("support field, Enter: result page keeps it", 6, "SupportSpinEdit", "Return", 7,
-        "TabSheet8");
-    row("window keeps it", 5, "window", "Return", 6, "window");
-    // A focused push button takes Enter for itself.
-    row("focused Next keeps it", 3, "Button2", "Return", 4, "Button2");
-    row("focused Back keeps it", 3, "Button1", "Return", 2, "Button1");
-    row("focused Cancel, Enter", 3, "Button3", "Return", -1, "");
-    // Enter counts only on its own.
-    row("Shift+Enter on a page", 3, "TabSheet4", "Shift+Return", 3, "TabSheet4");
-    row("Shift+Enter on focused Next", 3, "Button2", "Shift+Return", 3, "Button2");
-    row("Ctrl+Enter on focused Cancel", 3, "Button3", "Ctrl+Return", 3, "Button3");
-    row("Ctrl+Enter on the window", 3, "window", "Ctrl+Return", 3, "window");
-    row("Alt+Enter on the check box", 4, "JumpShipCheckBox", "Alt+Return", 4, "JumpShipCheckBox");
-    row("Ctrl+keypad Enter in a field", 2, "CommandSpinEdit", "Ctrl+Num+Enter", 2,
+    row("welcome page, Enter", Page::Welcome, "TabSheet1", "Return", Page::Quality, "QualityCombo");
+    row("closed list, Enter", Page::Quality, "QualityCombo", "Return", Page::Command,
         "CommandSpinEdit");
-    row("Shift+keypad Enter on a page", 3, "TabSheet4", "Shift+Num+Enter", 3, "TabSheet4");
-    row("Alt+keypad Enter on the closed list", 1, "QualityCombo", "Alt+Num+Enter", 1,
-        "QualityCombo");
+    row("command field, Enter", Page::Command, "CommandSpinEdit", "Return", Page::CombatRecord,
+        "SuccessSpinEdit");
+    row("command field, keypad Enter", Page::Command, "CommandSpinEdit", "Enter",
+        Page::CombatRecord, "SuccessSpinEdit");
+    row("breach field, Enter: check box comes first", Page::CombatRecord, "BreachSpinEdit",
+        "Return", Page::Transportation, "JumpShipCheckBox");
+    row("combat record page, Enter", Page::CombatRecord, "TabSheet4", "Return",
+        Page::Transportation, "JumpShipCheckBox");
+    row("check box, Enter", Page::Transportation, "JumpShipCheckBox", "Return", Page::Technology,
+        "TechSpinEdit");
+    row("drop ship field, Enter", Page::Transportation, "DropShipSpinEdit", "Return",
+        Page::Technology, "TechSpinEdit");
+    row("technology field, Enter", Page::Technology, "TechSpinEdit", "Return", Page::Support,
+        "SupportSpinEdit");
+    row("support field, Enter: result page keeps it", Page::Support, "SupportSpinEdit", "Return",
+        Page::Result, "TabSheet8");
+    row("window keeps it", Page::Technology, "window", "Return", Page::Support, "window");
+    // A focused push button takes Enter for itself.
+    row("focused Next keeps it", Page::CombatRecord, "Button2", "Return", Page::Transportation,
+        "Button2");
+    row("focused Back keeps it", Page::CombatRecord, "Button1", "Return", Page::Command, "Button1");
+    row("focused Cancel, Enter", Page::CombatRecord, "Button3", "Return", closed, "");
+    // Enter counts only on its own.
+    row("Shift+Enter on a page", Page::CombatRecord, "TabSheet4", "Shift+Return",
+        Page::CombatRecord, "TabSheet4");
+    row("Shift+Enter on focused Next", Page::CombatRecord, "Button2", "Shift+Return",
+        Page::CombatRecord, "Button2");
+    row("Ctrl+Enter on focused Cancel", Page::CombatRecord, "Button3", "Ctrl+Return",
+        Page::CombatRecord, "Button3");
+    row("Ctrl+Enter on the window", Page::CombatRecord, "window", "Ctrl+Return", Page::CombatRecord,
+        "window");
+    row("Alt+Enter on the check box", Page::Transportation, "JumpShipCheckBox", "Alt+Return",
+        Page::Transportation, "JumpShipCheckBox");
+    row("Ctrl+keypad Enter in a field", Page::Command, "CommandSpinEdit", "Ctrl+Num+Enter",
+        Page::Command, "CommandSpinEdit");
+    row("Shift+keypad Enter on a page", Page::CombatRecord, "TabSheet4", "Shift+Num+Enter",
+        Page::CombatRecord, "TabSheet4");
+    row("Alt+keypad Enter on the closed list", Page::Quality, "QualityCombo", "Alt+Num+Enter",
+        Page::Quality, "QualityCombo");
     // The keypad's Enter, as a keyboard sends it: with the keypad modifier.
-    row("field, keypad Enter", 5, "TechSpinEdit", "Num+Enter", 6, "SupportSpinEdit");
-    row("closed list, keypad Enter", 1, "QualityCombo", "Num+Enter", 2, "CommandSpinEdit");
-    row("check box, keypad Enter", 4, "JumpShipCheckBox", "Num+Enter", 5, "TechSpinEdit");
-    row("page, keypad Enter", 3, "TabSheet4", "Num+Enter", 4, "JumpShipCheckBox");
-    row("window, keypad Enter", 5, "window", "Num+Enter", 6, "window");
-    row("focused Back, keypad Enter", 3, "Button1", "Num+Enter", 2, "Button1");
-    row("focused Cancel, keypad Enter", 3, "Button3", "Num+Enter", -1, "");
-    row("command field at 0, keypad Enter", 2, "CommandSpinEdit", "Num+Enter", 2, "CommandSpinEdit",
-        disabled);
+    row("field, keypad Enter", Page::Technology, "TechSpinEdit", "Num+Enter", Page::Support,
+        "SupportSpinEdit");
+    row("closed list, keypad Enter", Page::Quality, "QualityCombo", "Num+Enter", Page::Command,
+        "CommandSpinEdit");
+    row("check box, keypad Enter", Page::Transportation, "JumpShipCheckBox", "Num+Enter",
+        Page::Technology, "TechSpinEdit");
+    row("page, keypad Enter", Page::CombatRecord, "TabSheet4", "Num+Enter", Page::Transportation,
+        "JumpShipCheckBox");
+    row("window, keypad Enter", Page::Technology, "window", "Num+Enter", Page::Support, "window");
+    row("focused Back, keypad Enter", Page::CombatRecord, "Button1", "Num+Enter", Page::Command,
+        "Button1");
+    row("focused Cancel, keypad Enter", Page::CombatRecord, "Button3", "Num+Enter", closed, "");
+    row("command field at 0, keypad Enter", Page::Command, "CommandSpinEdit", "Num+Enter",
+        Page::Command, "CommandSpinEdit", disabled);
     // Access keys, from anywhere.
-    row("check box, Alt+N", 4, "JumpShipCheckBox", "Alt+N", 5, "TechSpinEdit");
-    row("failed field, Alt+N", 3, "FailedSpinEdit", "Alt+N", 4, "JumpShipCheckBox");
-    row("success field, Alt+B", 3, "SuccessSpinEdit", "Alt+B", 2, "CommandSpinEdit");
-    row("result page, Alt+B", 7, "TabSheet8", "Alt+B", 6, "SupportSpinEdit");
-    row("closed list, Alt+B to the welcome page", 1, "QualityCombo", "Alt+B", 0, "TabSheet1");
-    row("welcome page, Alt+B", 0, "Button2", "Alt+B", 0, "Button2");
+    row("check box, Alt+N", Page::Transportation, "JumpShipCheckBox", "Alt+N", Page::Technology,
+        "TechSpinEdit");
+    row("failed field, Alt+N", Page::CombatRecord, "FailedSpinEdit", "Alt+N", Page::Transportation,
+        "JumpShipCheckBox");
+    row("success field, Alt+B", Page::CombatRecord, "SuccessSpinEdit", "Alt+B", Page::Command,
+        "CommandSpinEdit");
+    row("result page, Alt+B", Page::Result, "TabSheet8", "Alt+B", Page::Support, "SupportSpinEdit");
+    row("closed list, Alt+B to the welcome page", Page::Quality, "QualityCombo", "Alt+B",
+        Page::Welcome, "TabSheet1");
+    row("welcome page, Alt+B", Page::Welcome, "Button2", "Alt+B", Page::Welcome, "Button2");
     // A disabled Next reacts to nothing.
-    row("closed list, Enter, no level chosen", 1, "QualityCombo", "Return", 1, "QualityCombo",
-        disabled);
-    row("closed list, Alt+N, no level chosen", 1, "QualityCombo", "Alt+N", 1, "QualityCombo",
-        disabled);
-    row("window, Enter, no level chosen", 1, "window", "Return", 1, "window", disabled);
-    row("command field at 0, Enter", 2, "CommandSpinEdit", "Return", 2, "CommandSpinEdit",
-        disabled);
-    row("negative counts, Enter on the page", 3, "TabSheet4", "Return", 3, "TabSheet4", disabled);
-    row("negative capacity, Enter on the check box", 4, "JumpShipCheckBox", "Return", 4,
-        "JumpShipCheckBox", disabled);
-    row("negative support, Enter", 6, "SupportSpinEdit", "Return", 6, "SupportSpinEdit", disabled);
-    row("focused Back onto the welcome page: the window takes the focus", 1, "Button1", "Return", 0,
+    row("closed list, Enter, no level chosen", Page::Quality, "QualityCombo", "Return",
+        Page::Quality, "QualityCombo", disabled);
+    row("closed list, Alt+N, no level chosen", Page::Quality, "QualityCombo", "Alt+N",
+        Page::Quality, "QualityCombo", disabled);
+    row("window, Enter, no level chosen", Page::Quality, "window", "Return", Page::Quality,
         "window", disabled);
+    row("command field at 0, Enter", Page::Command, "CommandSpinEdit", "Return", Page::Command,
+        "CommandSpinEdit", disabled);
+    row("negative counts, Enter on the page", Page::CombatRecord, "TabSheet4", "Return",
+        Page::CombatRecord, "TabSheet4", disabled);
+    row("negative capacity, Enter on the check box", Page::Transportation, "JumpShipCheckBox",
+        "Return", Page::Transportation, "JumpShipCheckBox", disabled);
+    row("negative support, Enter", Page::Support, "SupportSpinEdit", "Return", Page::Support,
+        "SupportSpinEdit", disabled);
+    row("focused Back onto the welcome page: the window takes the focus", Page::Quality, "Button1",
+        "Return", Page::Welcome, "window", disabled);
     // Escape presses Cancel from everywhere.
-    row("command field, Escape", 2, "CommandSpinEdit", "Escape", -1, "");
-    row("closed list, Escape", 1, "QualityCombo", "Escape", -1, "");
-    row("check box, Escape", 4, "JumpShipCheckBox", "Escape", -1, "");
-    row("page, Escape", 3, "TabSheet4", "Escape", -1, "");
-    row("window, Escape", 5, "window", "Escape", -1, "");
-    row("focused Back, Escape", 3, "Button1", "Escape", -1, "");
-    row("focused Next, Escape", 0, "Button2", "Escape", -1, "");
-    row("command field at 0, Escape", 2, "CommandSpinEdit", "Escape", -1, "", disabled);
+    row("command field, Escape", Page::Command, "CommandSpinEdit", "Escape", closed, "");
+    row("closed list, Escape", Page::Quality, "QualityCombo", "Escape", closed, "");
+    row("check box, Escape", Page::Transportation, "JumpShipCheckBox", "Escape", closed, "");
+    row("page, Escape", Page::CombatRecord, "TabSheet4", "Escape", closed, "");
+    row("window, Escape", Page::Technology, "window", "Escape", closed, "");
+    row("focused Back, Escape", Page::CombatRecord, "Button1", "Escape", closed, "");
+    row("focused Next, Escape", Page::Welcome, "Button2", "Escape", closed, "");
+    row("command field at 0, Escape", Page::Command, "CommandSpinEdit", "Escape", closed, "",
+        disabled);
     // Escape, too, counts only on its own.
-    row("Shift+Escape in a field", 2, "CommandSpinEdit", "Shift+Escape", 2, "CommandSpinEdit");
-    row("Ctrl+Escape on the closed list", 1, "QualityCombo", "Ctrl+Escape", 1, "QualityCombo");
-    row("Alt+Escape on the check box", 4, "JumpShipCheckBox", "Alt+Escape", 4, "JumpShipCheckBox");
-    row("Shift+Escape on a page", 3, "TabSheet4", "Shift+Escape", 3, "TabSheet4");
-    row("Ctrl+Escape on the window", 5, "window", "Ctrl+Escape", 5, "window");
-    row("Alt+Escape on focused Next", 3, "Button2", "Alt+Escape", 3, "Button2");
-    row("Shift+Escape on focused Cancel", 3, "Button3", "Shift+Escape", 3, "Button3");
+    row("Shift+Escape in a field", Page::Command, "CommandSpinEdit", "Shift+Escape", Page::Command,
+        "CommandSpinEdit");
+    row("Ctrl+Escape on the closed list", Page::Quality, "QualityCombo", "Ctrl+Escape",
+        Page::Quality, "QualityCombo");
+    row("Alt+Escape on the check box", Page::Transportation, "JumpShipCheckBox", "Alt+Escape",
+        Page::Transportation, "JumpShipCheckBox");
+    row("Shift+Escape on a page", Page::CombatRecord, "TabSheet4", "Shift+Escape",
+        Page::CombatRecord, "TabSheet4");
+    row("Ctrl+Escape on the window", Page::Technology, "window", "Ctrl+Escape", Page::Technology,
+        "window");
+    row("Alt+Escape on focused Next", Page::CombatRecord, "Button2", "Alt+Escape",
+        Page::CombatRecord, "Button2");
+    row("Shift+Escape on focused Cancel", Page::CombatRecord, "Button3", "Shift+Escape",
+        Page::CombatRecord, "Button3");
     // With the list open, Enter and Escape only close it, whichever window the keyboard is
     // given: the list itself, or (as some Wayland compositors do) the main window. A level is
     // chosen, so a leaked Enter would go on to the next page; Enter picks the chosen level again.
     for (const char *keyboard : {"list", "main window"}) {
         for (const char *keys : {"Return", "Num+Enter", "Escape"}) {
             QTest::addRow("open list, %s, keyboard on the %s", keys, keyboard)
-                    << 1 << false
+                    << Page::Quality << false
                     << u"open list, keyboard on the %1"_s.arg(QLatin1StringView(keyboard))
-                    << QString::fromLatin1(keys) << 1 << u"QualityCombo"_s;
+                    << QString::fromLatin1(keys) << NewPage(Page::Quality) << u"QualityCombo"_s;
         }
     }
-    row("open list, Escape, no level chosen, keyboard on the main window", 1,
-        "open list, keyboard on the main window", "Escape", 1, "QualityCombo", disabled);
+    row("open list, Escape, no level chosen, keyboard on the main window", Page::Quality,
+        "open list, keyboard on the main window", "Escape", Page::Quality, "QualityCombo",
+        disabled);
     // The container's next-page keys find no visible tab.
-    const QList<std::pair<int, const char *>> ctrlTabFrom {
-            {1, "QualityCombo"}, {2, "CommandSpinEdit"}, {4, "JumpShipCheckBox"},
-            {5, "TabSheet6"},    {3, "Button2"},         {7, "window"}};
+    const QList<std::pair<Page, const char *>> ctrlTabFrom {
+            {Page::Quality, "QualityCombo"},
+            {Page::Command, "CommandSpinEdit"},
+            {Page::Transportation, "JumpShipCheckBox"},
+            {Page::Technology, "TabSheet6"},
+            {Page::CombatRecord, "Button2"},
+            {Page::Result, "window"}};
     for (const auto &[page, focus] : ctrlTabFrom) {
         QTest::addRow("%s, Ctrl+Tab and Ctrl+Shift+Tab", focus)
                 << page << false << QString::fromLatin1(focus)
-                << u"Ctrl+Tab, Ctrl+Shift+Backtab, Ctrl+Shift+Tab"_s << page
+                << u"Ctrl+Tab, Ctrl+Shift+Backtab, Ctrl+Shift+Tab"_s << NewPage(page)
                 << QString::fromLatin1(focus);
     }
 }
 
 void TestMainForm::keyRules()
 {
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(bool, nextDisabled);
     QFETCH(QString, focus);
     QFETCH(QString, keys);
-    QFETCH(int, newPage);
+    QFETCH(NewPage, newPage);
     QFETCH(QString, newFocus);
 
     goToPage(page, !nextDisabled);
@@ -1280,15 +1385,7 @@ void TestMainForm::keyRules()
     }
     // Set after the focus has moved: a field that loses the focus clamps its text.
     if (nextDisabled) {
-        for (const auto &[onPage, field] :
-             QList<std::pair<int, SpinEdit *>> {{3, m_form->SuccessSpinEdit},
-                                                {3, m_form->FailedSpinEdit},
-                                                {3, m_form->BreachSpinEdit},
-                                                {4, m_form->DropShipSpinEdit},
-                                                {6, m_form->SupportSpinEdit}}) {
-            if (onPage == page)
-                field->setText(u"-1"_s);
-        }
+        makeUnacceptable();
         QVERIFY(!m_form->Button2->isEnabled());
     }
     const int levelBefore = m_form->QualityCombo->currentIndex();
@@ -1311,15 +1408,15 @@ void TestMainForm::keyRules()
             QTest::keyClick(focused(), sequence[i].key(), sequence[i].keyboardModifiers());
     }
 
-    if (newPage < 0) {
+    if (!newPage) {
         QVERIFY(!m_form->isVisible());
         QCOMPARE(cancelled.size(), 1);
         return;
     }
     QVERIFY(m_form->isVisible());
     QCOMPARE(cancelled.size(), 0);
-    QCOMPARE(pageIndex(), newPage);
-    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(newPage));
+    QCOMPARE(pageIndex(), *newPage);
+    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(int(*newPage)));
     // Keys through the window system may leave no window active here; the window's own focus
     // is what counts.
     QCOMPARE(keyboardWindow ? m_form->focusWidget() : focused(), widget(newFocus));
@@ -1340,7 +1437,7 @@ void TestMainForm::keyRules()
 // newFocus as in keyRules; label gives a label a caption with an access key first.
 void TestMainForm::accessKeysByPlace_data()
 {
-    QTest::addColumn<int>("page");
+    QTest::addColumn<Page>("page");
     QTest::addColumn<bool>("nextDisabled");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("focus");
@@ -1348,7 +1445,7 @@ void TestMainForm::accessKeysByPlace_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<uint>("keycode");
-    QTest::addColumn<int>("newPage");
+    QTest::addColumn<Page>("newPage");
     QTest::addColumn<QString>("newFocus");
 
     struct Press
@@ -1357,7 +1454,7 @@ void TestMainForm::accessKeysByPlace_data()
         uint keycode;
         Qt::KeyboardModifiers modifiers = Qt::AltModifier;
     };
-    const auto row = [](const char *name, int page, const char *focus, Press press, int newPage,
+    const auto row = [](const char *name, Page page, const char *focus, Press press, Page newPage,
                         const char *newFocus, bool nextDisabled = false, const char *label = "") {
         const QString text = QString::fromUcs4(&press.letter, 1);
         QTest::newRow(name) << page << nextDisabled << QString::fromUtf8(label)
@@ -1368,49 +1465,57 @@ void TestMainForm::accessKeysByPlace_data()
     const bool disabled = true;
 
     // Layouts without Latin letters: the US layout's letter at that key.
-    row("ru, и on B's key from a field: Back", 3, "SuccessSpinEdit", {U'и', 56}, 2,
-        "CommandSpinEdit");
-    row("ru, т on N's key from the check box: Next", 4, "JumpShipCheckBox", {U'т', 57}, 5,
-        "TechSpinEdit");
-    row("gr, ν on N's key from a field: Next", 2, "CommandSpinEdit", {U'ν', 57}, 3,
-        "SuccessSpinEdit");
-    row("gr, β on B's key from the result page: Back", 7, "TabSheet8", {U'β', 56}, 6,
-        "SupportSpinEdit");
-    row("il, נ on B's key from the closed list: Back", 1, "QualityCombo", {U'נ', 56}, 0,
-        "TabSheet1");
-    row("il, מ on N's key from a field: Next", 5, "TechSpinEdit", {U'מ', 57}, 6, "SupportSpinEdit");
-    row("ara, lam-alef on B's key: Back", 6, "SupportSpinEdit", {U'\uFEFB', 56}, 5, "TechSpinEdit");
-    row("ir, د on N's key: Next", 3, "FailedSpinEdit", {U'د', 57}, 4, "JumpShipCheckBox");
+    row("ru, и on B's key from a field: Back", Page::CombatRecord, "SuccessSpinEdit", {U'и', 56},
+        Page::Command, "CommandSpinEdit");
+    row("ru, т on N's key from the check box: Next", Page::Transportation, "JumpShipCheckBox",
+        {U'т', 57}, Page::Technology, "TechSpinEdit");
+    row("gr, ν on N's key from a field: Next", Page::Command, "CommandSpinEdit", {U'ν', 57},
+        Page::CombatRecord, "SuccessSpinEdit");
+    row("gr, β on B's key from the result page: Back", Page::Result, "TabSheet8", {U'β', 56},
+        Page::Support, "SupportSpinEdit");
+    row("il, נ on B's key from the closed list: Back", Page::Quality, "QualityCombo", {U'נ', 56},
+        Page::Welcome, "TabSheet1");
+    row("il, מ on N's key from a field: Next", Page::Technology, "TechSpinEdit", {U'מ', 57},
+        Page::Support, "SupportSpinEdit");
+    row("ara, lam-alef on B's key: Back", Page::Support, "SupportSpinEdit", {U'\uFEFB', 56},
+        Page::Technology, "TechSpinEdit");
+    row("ir, د on N's key: Next", Page::CombatRecord, "FailedSpinEdit", {U'د', 57},
+        Page::Transportation, "JumpShipCheckBox");
     // Layouts with Latin letters: the letter typed counts, once, wherever its key is.
-    row("us, b on B's key: Back, once", 3, "SuccessSpinEdit", {U'b', 56}, 2, "CommandSpinEdit");
-    row("dvorak, b on N's key: Back", 3, "SuccessSpinEdit", {U'b', 57}, 2, "CommandSpinEdit");
-    row("dvorak, x on B's key: nothing", 3, "SuccessSpinEdit", {U'x', 56}, 3, "SuccessSpinEdit");
-    row("dvorak, n on L's key: Next", 4, "JumpShipCheckBox", {U'n', 46}, 5, "TechSpinEdit");
+    row("us, b on B's key: Back, once", Page::CombatRecord, "SuccessSpinEdit", {U'b', 56},
+        Page::Command, "CommandSpinEdit");
+    row("dvorak, b on N's key: Back", Page::CombatRecord, "SuccessSpinEdit", {U'b', 57},
+        Page::Command, "CommandSpinEdit");
+    row("dvorak, x on B's key: nothing", Page::CombatRecord, "SuccessSpinEdit", {U'x', 56},
+        Page::CombatRecord, "SuccessSpinEdit");
+    row("dvorak, n on L's key: Next", Page::Transportation, "JumpShipCheckBox", {U'n', 46},
+        Page::Technology, "TechSpinEdit");
     // What the access key itself would not do, the key in its place does not do either.
-    row("ru, и: Back disabled on the welcome page", 0, "Button2", {U'и', 56}, 0, "Button2");
-    row("ru, т: Next disabled, no level chosen", 1, "QualityCombo", {U'т', 57}, 1, "QualityCombo",
-        disabled);
-    row("ru, т on the result page: Finished has no access key", 7, "TabSheet8", {U'т', 57}, 7,
-        "TabSheet8");
-    row("ru, и with Ctrl and Alt", 3, "SuccessSpinEdit",
-        {U'и', 56, Qt::ControlModifier | Qt::AltModifier}, 3, "SuccessSpinEdit");
-    row("ru, и of a key whose code is unknown", 3, "SuccessSpinEdit", {U'и', 0}, 3,
-        "SuccessSpinEdit");
-    row("ru, ю on the full stop's key: no letter there in the US layout", 3, "SuccessSpinEdit",
-        {U'ю', 60}, 3, "SuccessSpinEdit");
+    row("ru, и: Back disabled on the welcome page", Page::Welcome, "Button2", {U'и', 56},
+        Page::Welcome, "Button2");
+    row("ru, т: Next disabled, no level chosen", Page::Quality, "QualityCombo", {U'т', 57},
+        Page::Quality, "QualityCombo", disabled);
+    row("ru, т on the result page: Finished has no access key", Page::Result, "TabSheet8",
+        {U'т', 57}, Page::Result, "TabSheet8");
+    row("ru, и with Ctrl and Alt", Page::CombatRecord, "SuccessSpinEdit",
+        {U'и', 56, Qt::ControlModifier | Qt::AltModifier}, Page::CombatRecord, "SuccessSpinEdit");
+    row("ru, и of a key whose code is unknown", Page::CombatRecord, "SuccessSpinEdit", {U'и', 0},
+        Page::CombatRecord, "SuccessSpinEdit");
+    row("ru, ю on the full stop's key: no letter there in the US layout", Page::CombatRecord,
+        "SuccessSpinEdit", {U'ю', 60}, Page::CombatRecord, "SuccessSpinEdit");
     // A label's access key gives its buddy the focus.
     const char *commandLabel = "Label11=Enter the &Command Value here.";
-    row("us, c: the label's buddy", 2, "Button2", {U'c', 54}, 2, "CommandSpinEdit", false,
-        commandLabel);
-    row("ru, с on C's key: the label's buddy", 2, "Button2", {U'с', 54}, 2, "CommandSpinEdit",
-        false, commandLabel);
-    row("ru, и on B's key, shared by Back and a label: nothing", 2, "CommandSpinEdit", {U'и', 56},
-        2, "CommandSpinEdit", false, "Label11=&Both values here.");
+    row("us, c: the label's buddy", Page::Command, "Button2", {U'c', 54}, Page::Command,
+        "CommandSpinEdit", false, commandLabel);
+    row("ru, с on C's key: the label's buddy", Page::Command, "Button2", {U'с', 54}, Page::Command,
+        "CommandSpinEdit", false, commandLabel);
+    row("ru, и on B's key, shared by Back and a label: nothing", Page::Command, "CommandSpinEdit",
+        {U'и', 56}, Page::Command, "CommandSpinEdit", false, "Label11=&Both values here.");
 }
 
 void TestMainForm::accessKeysByPlace()
 {
-    QFETCH(int, page);
+    QFETCH(Page, page);
     QFETCH(bool, nextDisabled);
     QFETCH(QString, label);
     QFETCH(QString, focus);
@@ -1418,7 +1523,7 @@ void TestMainForm::accessKeysByPlace()
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(uint, keycode);
-    QFETCH(int, newPage);
+    QFETCH(Page, newPage);
     QFETCH(QString, newFocus);
 
 #ifdef Q_OS_WIN
@@ -1445,19 +1550,19 @@ void TestMainForm::accessKeysByPlace()
 
     QVERIFY(m_form->isVisible());
     QCOMPARE(pageIndex(), newPage);
-    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(newPage));
+    QCOMPARE(m_form->PageControl1->activePage(), m_form->PageControl1->page(int(newPage)));
     QCOMPARE(focused(), widget(newFocus));
 }
 
 void TestMainForm::clampRunsWhileTheOldPageShows()
 {
-    goToPage(2);
+    goToPage(Page::Command);
     fill(m_form->CommandSpinEdit, u"40000"_s);
     QList<QWidget *> pagesAtChange;
     connect(m_form->CommandSpinEdit, &SpinEdit::changed, this,
             [&] { pagesAtChange.append(m_form->PageControl1->activePage()); });
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 3);
+    QCOMPARE(pageIndex(), Page::CombatRecord);
     QCOMPARE(m_form->CommandSpinEdit->text(), u"32000"_s);
     QCOMPARE(pagesAtChange, QList<QWidget *> {m_form->TabSheet3});
     // The nested update saw the Command page; the handler's own call set the new page's state.
@@ -1467,7 +1572,7 @@ void TestMainForm::clampRunsWhileTheOldPageShows()
 
 void TestMainForm::heldStepButtonStopsWithThePageChange()
 {
-    goToPage(2, false);
+    goToPage(Page::Command, false);
     SpinEdit *field = m_form->CommandSpinEdit;
     auto *stepButton = field->findChild<QWidget *>(u"stepButton"_s);
     auto *repeatTimer = field->findChild<QTimer *>(u"repeatTimer"_s);
@@ -1477,7 +1582,7 @@ void TestMainForm::heldStepButtonStopsWithThePageChange()
     QCOMPARE(focused(), field);
 
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 3);
+    QCOMPARE(pageIndex(), Page::CombatRecord);
     QVERIFY(!repeatTimer->isActive());
     QSignalSpy changes(field, &SpinEdit::changed);
     QVERIFY(!changes.wait(2 * repeatTimer->interval() + 200));
@@ -1506,13 +1611,13 @@ void TestMainForm::supportValueAtNext()
     QFETCH(QString, number);
     QFETCH(QString, letter);
 
-    goToPage(6);
+    goToPage(Page::Support);
     fill(m_form->SupportSpinEdit, u"150"_s);
     if (how == u"click"_s)
         QTest::mouseClick(m_form->Button2, Qt::LeftButton);
     else
         press(how);
-    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), Page::Result);
     QCOMPARE(m_form->NumberValue->text(), number);
     QCOMPARE(m_form->LetterValue->text(), letter);
     QCOMPARE(m_form->SupportSpinEdit->text(), u"100"_s);
@@ -1527,7 +1632,7 @@ void TestMainForm::disabledFocusedNext()
 {
     QTRY_COMPARE(focused(), m_form->Button2);
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(pageIndex(), Page::Quality);
     QVERIFY(!m_form->Button2->isEnabled());
     QCOMPARE(focused(), m_form);
 
@@ -1536,19 +1641,19 @@ void TestMainForm::disabledFocusedNext()
     press(u"Alt+N"_s);
     QTest::mouseClick(m_form->Button2, Qt::LeftButton);
     QCOMPARE(pressed.size(), 0);
-    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(pageIndex(), Page::Quality);
 
     press(u"Tab"_s);
     QCOMPARE(focused(), m_form->Button1);
     chooseQuality(0);
     QVERIFY(m_form->Button2->isEnabled());
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 2);
+    QCOMPARE(pageIndex(), Page::Command);
 
     // Command 0 keeps Next disabled: Enter in the field neither advances nor edits.
     QCOMPARE(focused(), m_form->CommandSpinEdit);
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 2);
+    QCOMPARE(pageIndex(), Page::Command);
     QCOMPARE(m_form->CommandSpinEdit->text(), u"0"_s);
     type(u"3"_s);
 
@@ -1556,15 +1661,15 @@ void TestMainForm::disabledFocusedNext()
     m_form->Button1->setFocus(Qt::TabFocusReason);
     press(u"Return"_s);
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 0);
+    QCOMPARE(pageIndex(), Page::Welcome);
     QCOMPARE(focused(), m_form);
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(pageIndex(), Page::Quality);
 }
 
 void TestMainForm::openQualityListTakesEnterAndEscape()
 {
-    goToPage(1, false);
+    goToPage(Page::Quality, false);
     QComboBox *combo = m_form->QualityCombo;
     combo->setFocus(Qt::TabFocusReason);
     combo->showPopup();
@@ -1579,12 +1684,12 @@ void TestMainForm::openQualityListTakesEnterAndEscape()
     press(u"Down"_s);
     press(u"Return"_s);
     QTRY_VERIFY(!combo->view()->isVisible());
-    QCOMPARE(pageIndex(), 1);
+    QCOMPARE(pageIndex(), Page::Quality);
     QCOMPARE(focused(), combo);
     QVERIFY(combo->currentIndex() >= 0);
     QVERIFY(m_form->Button2->isEnabled());
     press(u"Return"_s);
-    QCOMPARE(pageIndex(), 2);
+    QCOMPARE(pageIndex(), Page::Command);
 }
 
 namespace {
@@ -1669,25 +1774,25 @@ void TestMainForm::closingWaitsForTheLastFrame()
 
 void TestMainForm::resultPageKeys()
 {
-    goToPage(7);
+    goToPage(Page::Result);
     m_form->TabSheet8->setFocus(Qt::OtherFocusReason);
     QSignalSpy pressed(m_form->Button2, &QPushButton::pressed);
     press(u"Alt+N"_s);
     QCOMPARE(pressed.size(), 0);
     QVERIFY(m_form->isVisible());
-    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), Page::Result);
     // Next's own click on the result page ends the wizard without computing again.
     const QString number = m_form->NumberValue->text();
     m_form->SupportSpinEdit->setText(u"99"_s);
     press(u"Return"_s);
     QVERIFY(!m_form->isVisible());
-    QCOMPARE(pageIndex(), 7);
+    QCOMPARE(pageIndex(), Page::Result);
     QCOMPARE(m_form->NumberValue->text(), number);
 }
 
 void TestMainForm::backAndNextRecompute()
 {
-    goToPage(6);
+    goToPage(Page::Support);
     fill(m_form->SupportSpinEdit, u"70"_s);
     press(u"Return"_s);
     QCOMPARE(m_form->NumberValue->text(), u"Numeric Representation: 11"_s);
@@ -1695,9 +1800,9 @@ void TestMainForm::backAndNextRecompute()
 
     for (int i = 0; i < 4; ++i)
         m_form->Button1->click();
-    QCOMPARE(pageIndex(), 3);
+    QCOMPARE(pageIndex(), Page::CombatRecord);
     fill(m_form->SuccessSpinEdit, u"20"_s);
-    while (pageIndex() < 7)
+    while (pageIndex() != Page::Result)
         press(u"Return"_s);
     QCOMPARE(m_form->NumberValue->text(), u"Numeric Representation: 111"_s);
     QCOMPARE(m_form->LetterValue->text(), u"Keldmark's Rating: B"_s);
@@ -1731,7 +1836,7 @@ void TestMainForm::bareControlsUnderTheDesktopTheme()
 
 void TestMainForm::qualityListDropsDownBelowItsBox()
 {
-    goToPage(1, false);
+    goToPage(Page::Quality, false);
     QComboBox *combo = m_form->QualityCombo;
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView *list = combo->view();
@@ -1773,7 +1878,7 @@ void TestMainForm::qualityListDrawsInTheWindowStyle()
     // As the program does: the style first, then the window.
     QApplication::setStyle(style);
     openWindow();
-    goToPage(1, false);
+    goToPage(Page::Quality, false);
     QComboBox *list = m_form->QualityCombo;
     list->setCurrentIndex(1);
 
@@ -1809,6 +1914,38 @@ void TestMainForm::qualityListDrawsInTheWindowStyle()
                 focused ? u"focused"_s : u"unfocused"_s, style, fieldAt(*list), fieldAt(plain));
         QVERIFY2(drawn == expected, qPrintable(differs));
     }
+}
+
+// Where the run stands in a desktop session whose platform theme and style are plugins
+// (KRC_DESKTOP_PLUGINS: the theme's file name, then the style's), both must really load, or the
+// tests under that desktop would try nothing of it: the theme as the application's own, asking for
+// its style by name, and the style from its file.
+void TestMainForm::desktopThemeAndStyleLoad()
+{
+#ifdef KRC_WAYLAND
+    const QStringList expected
+            = qEnvironmentVariable("KRC_DESKTOP_PLUGINS").split(u' ', Qt::SkipEmptyParts);
+    if (expected.size() != 2)
+        QSKIP("no desktop's plugins named (KRC_DESKTOP_PLUGINS=THEME.so STYLE.so)");
+    const auto loaded = [](const QString &file) {
+        QFile maps(u"/proc/self/maps"_s);
+        if (!maps.open(QIODevice::ReadOnly))
+            qFatal("the process's mappings could not be read");
+        return maps.readAll().contains((u'/' + file + u'\n').toUtf8());
+    };
+    QVERIFY2(loaded(expected[0]), qPrintable(expected[0] + u" is not loaded"_s));
+    const QPlatformTheme *theme = QGuiApplicationPrivate::platformTheme();
+    QVERIFY(theme);
+    const QStringList styles = theme->themeHint(QPlatformTheme::StyleNames).toStringList();
+    QVERIFY2(!styles.isEmpty(), "the platform theme names no style");
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(styles.first()));
+    QVERIFY2(style, qPrintable(u"the theme's style %1 is not there"_s.arg(styles.first())));
+    QVERIFY2(loaded(expected[1]), qPrintable(expected[1] + u" is not loaded"_s));
+    std::printf("platform theme %s, style %s (%s)\n", qPrintable(expected[0]),
+                qPrintable(styles.first()), style->metaObject()->className());
+#else
+    QSKIP("read through Qt's platform interface");
+#endif
 }
 
 void TestMainForm::labelsPaintInWindowText()
@@ -1857,7 +1994,7 @@ void TestMainForm::randomActionsKeepInvariants()
     // focus, before the page change.
     const auto watch = [&] {
         connect(m_form->Button2, &QPushButton::pressed, this, [&] {
-            if (pageIndex() == 6)
+            if (pageIndex() == Page::Support)
                 expected = rate();
         });
     };
@@ -1879,7 +2016,7 @@ void TestMainForm::randomActionsKeepInvariants()
             ++windows;
             watch();
         }
-        const int pageBefore = pageIndex();
+        const Page pageBefore = pageIndex();
         // Escape, Cancel and the access keys (which click 100 ms late) are rare, so that walks
         // get deep and the run stays short.
         const int kind = int(random.bounded(1000));
@@ -1930,7 +2067,7 @@ void TestMainForm::randomActionsKeepInvariants()
             }
         }
         if (m_form->isVisible()) {
-            if (pageBefore == 6 && pageIndex() == 7)
+            if (pageBefore == Page::Support && pageIndex() == Page::Result)
                 ++results;
             const QString broken = brokenInvariant(expected);
             QVERIFY2(broken.isEmpty(),

@@ -3,9 +3,7 @@
 #include "controls/PageControl.h"
 
 #include <QAccessible>
-#include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -21,15 +19,17 @@
 #include <string>
 #endif
 
+// The announcer of Qt 6.8 and later; NotificationAnnouncer.cpp serves below.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
 namespace {
 
-// Qt 6.8 and later (Debian 13 and after) have an announcement event, which reaches AT-SPI as
-// object:announcement. Orca 48 takes focus events from its queue before it (event_manager.py,
-// _get_priority), and speaks it as a message that cuts off what it was saying of the focus
-// (default.py, on_announcement and speakMessage). So where the focus moves with the page change,
-// the focus says the change, and the event says it only where the focus stays where it was:
+// A door around Orca 48 (Debian 13), with Qt 6.8 and later. They have an announcement event,
+// which reaches AT-SPI as object:announcement, but Orca 48 takes focus events from its queue before
+// it (event_manager.py, _get_priority), and speaks it as a message that cuts off what it was saying
+// of the focus (default.py, on_announcement and speakMessage). So where the focus moves with the
+// page change, the focus says the change, and the event says it only where the focus stays where it
+// was:
 // - A page is a form named by what its change says first. Orca 48 says a form's name, and
 //   nothing else of it, before a control that takes the focus inside it (speech_generator.py,
 //   _generate_ancestors and _generate_form); that holds also when it drops the page's own focus
@@ -180,115 +180,6 @@ QAccessibleInterface *pageChangeInterface(QObject *object)
         return new PageAccessible(widget);
     if (widget->isWindow() && qobject_cast<QDialog *>(widget))
         return new WindowAccessible(widget);
-    return nullptr;
-}
-
-#else
-
-namespace {
-
-// Qt 6.4 to 6.7 have no announcement event. They serve Debian 12 (Qt 6.4, under Orca 43) and the
-// Windows build, made against a Qt 6.4 built from Debian 12's source. Screen readers speak a
-// notification when it comes on show, so each announcement shows one: its name is the first part,
-// its description the second. Orca 43 first speaks the notification's window with every text in
-// it, and the role's name ("notification") unless it lies in a status bar; so the announcer is a
-// status bar of its own, outside the window, holding the one notification. (Orca 48 speaks all
-// that whatever the notification's place, which is why the Qt that has the event does without.)
-class NotificationAnnouncer final : public Announcer
-{
-public:
-    explicit NotificationAnnouncer(QWidget &window)
-        : Announcer(&window), m_notification(new QObject(this))
-    { }
-
-    QObject *notification() const { return m_notification; }
-    QString text(QAccessible::Text t) const
-    {
-        if (t == QAccessible::Name)
-            return m_name;
-        return t == QAccessible::Description ? m_description : QString();
-    }
-
-    void say(const QWidget &, const QString &first, const QString &then) override
-    {
-        m_name = first;
-        m_description = then;
-        // Screen readers keep the names they have read until told of a change.
-        QAccessibleEvent renamed(m_notification, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-        QAccessibleEvent shown(m_notification, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
-
-private:
-    QObject *const m_notification;
-    QString m_name;
-    QString m_description;
-};
-
-class StatusBarAccessible final : public QAccessibleObject
-{
-public:
-    explicit StatusBarAccessible(NotificationAnnouncer *announcer)
-        : QAccessibleObject(announcer) { }
-
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(qApp);
-    }
-    int childCount() const override { return 1; }
-    QAccessibleInterface *child(int index) const override
-    {
-        return index == 0 ? QAccessible::queryAccessibleInterface(notification()) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child && child->object() == notification() ? 0 : -1;
-    }
-    QString text(QAccessible::Text) const override { return {}; }
-    QAccessible::Role role() const override { return QAccessible::StatusBar; }
-    QAccessible::State state() const override { return {}; }
-
-private:
-    QObject *notification() const
-    {
-        return static_cast<const NotificationAnnouncer *>(object())->notification();
-    }
-};
-
-class NotificationAccessible final : public QAccessibleObject
-{
-public:
-    explicit NotificationAccessible(QObject *notification) : QAccessibleObject(notification) { }
-
-    QAccessibleInterface *parent() const override
-    {
-        return QAccessible::queryAccessibleInterface(object()->parent());
-    }
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text t) const override
-    {
-        return static_cast<const NotificationAnnouncer *>(object()->parent())->text(t);
-    }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override { return {}; }
-};
-
-} // namespace
-
-Announcer *Announcer::create(QWidget &window)
-{
-    return new NotificationAnnouncer(window);
-}
-
-QAccessibleInterface *pageChangeInterface(QObject *object)
-{
-    if (auto *announcer = dynamic_cast<NotificationAnnouncer *>(object))
-        return new StatusBarAccessible(announcer);
-    if (object->parent() && dynamic_cast<NotificationAnnouncer *>(object->parent()))
-        return new NotificationAccessible(object);
     return nullptr;
 }
 
