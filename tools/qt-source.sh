@@ -1,6 +1,8 @@
 # Sourced by the scripts that build Qt from Debian's own source (after tools/packages.sh):
 #   fetch_qt_source FOLDER VERSION   fetches qt6-base VERSION's source into FOLDER once, adding
 #                                    deb-src entries for the system's own mirror when apt has none
+#   lock_qt_build KEY PREFIX WHAT    takes the lock of the Qt build KEY on descriptor 8, once another
+#                                    run's build of it has ended; status 2 when PREFIX is complete
 
 # Adds deb-src lines for the system's own Debian entries, so that apt can fetch the Qt source.
 add_deb_src() {
@@ -42,3 +44,18 @@ fetch_qt_source() {
     touch "$work/.fetched"
 }
 
+
+# A second run on the machine waits for the first one's build rather than start it afresh.
+lock_qt_build() {
+    local key=$1 prefix=$2 what=$3
+    mkdir -p "$cache"
+    exec 8>"$cache/.qt-build-$key.lock"
+    if ! flock -n 8; then
+        echo "   waiting for another run's Qt build $what"
+        flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
+    fi
+    if [ -f "$prefix/.complete" ]; then
+        exec 8>&-
+        return 2
+    fi
+}

@@ -3,6 +3,7 @@
 # with "tests" also those the tests and the benchmarks need; does nothing when all are there.
 #   tools/setup.sh           what tools/run.sh needs
 #   tools/setup.sh tests     what tools/test.sh needs
+#   tools/setup.sh web       what tools/web-browsers.sh needs besides: the two browsers
 set -euo pipefail
 
 # Building the default preset (the program, its tests and benchmarks) and showing its window.
@@ -15,6 +16,9 @@ packages=(
     libx11-dev libxcb1-dev libxtst-dev libgtest-dev libbenchmark-dev
     fonts-liberation2 x11-utils qt6-wayland
 )
+if [ "${1:-}" = web ]; then
+    packages+=(chromium firefox-esr nodejs)
+fi
 if [ "${1:-}" = tests ]; then
     packages+=(
         clang libclang-rt-dev clang-format
@@ -41,4 +45,8 @@ if [ "${1:-}" = tests ]; then
         install_packages --no-install-recommends -- kwin-x11 kwin-wayland plasma-integration \
             kde-style-breeze qdbus-qt6
     fi
+fi
+# A Node.js from elsewhere (as NodeSource's package) brings npm with it; Debian's comes apart.
+if [ "${1:-}" = web ] && ! command -v npm >/dev/null; then
+    install_packages -- npm
 fi

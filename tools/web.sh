@@ -41,6 +41,12 @@ if [ "$(. /etc/os-release && echo "$VERSION_CODENAME")" != trixie ]; then
         rm -rf build-web/site
         mkdir -p build-web
         cp -a "$keep/upper/src/build-web/site" build-web/site
+        # The start-up benchmark's floor (bench/web), built beside it.
+        rm -rf build-web/floor
+        mkdir -p build-web/floor
+        find "$keep/upper/src/build-web/bench/startup" -maxdepth 1 -type f \
+            \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.svg' \) \
+            -exec cp -t build-web/floor {} +
         echo "The page: build-web/site/ (tools/web.sh serve)"
     fi
     exit 0
@@ -98,16 +104,10 @@ work=$cache/work-wasm-$(printf '%s' "$qt_source_version" | tr -c 'A-Za-z0-9.\n' 
 
 build_qt() {
     [ -f "$qt_prefix/.complete" ] && return 0
-    mkdir -p "$cache"
-    exec 8>"$cache/.qt-build-$qt_key.lock"
-    if ! flock -n 8; then
-        echo "   waiting for another run's Qt build for WebAssembly"
-        flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
-    fi
-    if [ -f "$qt_prefix/.complete" ]; then
-        exec 8>&-
-        return 0
-    fi
+    local locked=0
+    lock_qt_build "$qt_key" "$qt_prefix" "for WebAssembly" || locked=$?
+    [ "$locked" -ne 2 ] || return 0
+    [ "$locked" -eq 0 ] || return 1
     fetch_qt_source "$work" "$qt_source_version"
     echo "== Building Qt $qt_version for WebAssembly into $qt_prefix (once)"
     rm -rf "$qt_prefix"

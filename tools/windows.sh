@@ -95,17 +95,10 @@ work=$cache/work-$qt_key
 
 build_qt() {
     [ -f "$qt_prefix/.complete" ] && return 0
-    # A second run on the machine waits for the first one's build rather than start it afresh.
-    mkdir -p "$cache"
-    exec 8>"$cache/.qt-build-$qt_key.lock"
-    if ! flock -n 8; then
-        echo "   waiting for another run's Qt build for Windows"
-        flock -w 5400 8 || { echo "FAIL: waited 90 minutes for another run's Qt build" >&2; return 1; }
-    fi
-    if [ -f "$qt_prefix/.complete" ]; then
-        exec 8>&-
-        return 0
-    fi
+    local locked=0
+    lock_qt_build "$qt_key" "$qt_prefix" "for Windows" || locked=$?
+    [ "$locked" -ne 2 ] || return 0
+    [ "$locked" -eq 0 ] || return 1
     fetch_qt_source "$work" "$qt_source_version"
     if [ "$mode" = qt-source ]; then
         exec 8>&-
