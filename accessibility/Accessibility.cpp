@@ -53,7 +53,7 @@ void uninstallAccessibility()
 void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts)
 {
     new PageAnnouncer(window, pages, resultTexts);
-    describePageElements(window);
+    describePageElements(window, resultTexts);
     const QList<DropDownList *> lists = window.findChildren<DropDownList *>();
     for (DropDownList *list : lists)
         makeListAccessible(*list);

@@ -8,7 +8,6 @@
 #include "controls/SpinEdit.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
@@ -106,7 +105,7 @@ QString accessibleName(QWidget *widget)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
-void describeWindow(const QWidget &window)
+void describeWindow(const QWidget &window, const QList<QLabel *> &resultTexts)
 {
     // A page's heading is the label that gives the page its accessible name.
     QList<const QLabel *> headings;
@@ -130,6 +129,10 @@ void describeWindow(const QWidget &window)
         const QString text = accessibleName(label);
         if (headings.contains(label))
             describe(*label, "heading", 1, text);
+        // What the rating came to, found by the heading keys and named by its text in every
+        // browser (a paragraph has no name).
+        else if (resultTexts.contains(label))
+            describe(*label, "heading", 2, text);
         else if (!text.isEmpty())
             describe(*label, "paragraph", 0, {});
         if (QWidget *buddy = label->buddy()) {
@@ -145,12 +148,14 @@ void describeWindow(const QWidget &window)
 class PageElements final : public QObject
 {
 public:
-    explicit PageElements(QWidget &window) : QObject(&window), m_window(window)
+    PageElements(QWidget &window, const QList<QLabel *> &resultTexts)
+        : QObject(&window), m_window(window), m_resultTexts(resultTexts)
     {
+        all().append(this);
         m_later.setSingleShot(true);
         m_later.setInterval(0);
         connect(&m_later, &QTimer::timeout, this, [this] {
-            describeWindow(m_window);
+            describe();
             for (SpinEdit *field : m_window.findChildren<SpinEdit *>()) {
                 if (!m_followed.contains(field))
                     followValue(*field);
@@ -162,6 +167,18 @@ public:
                 pages->page(i)->installEventFilter(this);
         }
     }
+
+    ~PageElements() override { all().removeOne(this); }
+    Q_DISABLE_COPY_MOVE(PageElements)
+
+    static QList<PageElements *> &all()
+    {
+        static QList<PageElements *> elements;
+        return elements;
+    }
+
+    void describe() { describeWindow(m_window, m_resultTexts); }
+    bool windowShown() const { return m_window.isVisible(); }
 
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -182,6 +199,7 @@ private:
     }
 
     QWidget &m_window;
+    QList<QLabel *> m_resultTexts;
     QTimer m_later;
     QSet<const SpinEdit *> m_followed;
 };
@@ -189,9 +207,9 @@ private:
 // The page calls it once Qt has built the elements of the windows already shown.
 void describeShownWindows()
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (window->isVisible())
-            describeWindow(*window);
+    for (PageElements *elements : PageElements::all()) {
+        if (elements->windowShown())
+            elements->describe();
     }
 }
 
@@ -202,13 +220,13 @@ EMSCRIPTEN_BINDINGS(keldmark_page_elements)
     emscripten::function("krcDescribePageElements", &describeShownWindows);
 }
 
-void describePageElements(QWidget &window)
+void describePageElements(QWidget &window, const QList<QLabel *> &resultTexts)
 {
-    new PageElements(window);
+    new PageElements(window, resultTexts);
 }
 
 #else
 
-void describePageElements(QWidget &) { }
+void describePageElements(QWidget &, const QList<QLabel *> &) { }
 
 #endif
