@@ -53,10 +53,10 @@ DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
     }
 }
 
-// The open list's view made when it is first needed (a door; Qt 6.4 and 6.8, every platform; no
+// The open list's view made when it is first needed (a door; seen with Qt 6.4, every platform; no
 // version check retires it). Qt makes a list's view as soon as the list's style changes, to check
 // the delegate of its rows. The style given in the constructor would then load the view's code
-// and memory (some 0.6 MB resident) for every list, also for one never opened. That one style
+// and memory (some 0.5 MB of the peak) for every list, also for one never opened. That one style
 // change goes to QWidget alone: the list has no view, no line edit and no cached size to update
 // yet, and Qt makes the view with the style it has then. It fails safe: any later style change
 // goes to Qt as before.
