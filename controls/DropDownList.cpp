@@ -1,5 +1,6 @@
 #include "controls/DropDownList.h"
 
+#include <QEvent>
 #include <QItemDelegate>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -46,13 +47,36 @@ DropDownList::DropDownList(QWidget *parent) : QComboBox(parent)
         // in which the two go does not matter.
         auto *listBelow = new ListBelowStyle(base);
         listBelow->setParent(this);
+        m_settingOwnStyle = true;
         setStyle(listBelow);
+        m_settingOwnStyle = false;
     }
-    setItemDelegate(new OneLineRows(this));
+}
+
+// The open list's view made when it is first needed (a door; seen with Qt 6.4, every platform; no
+// version check retires it). Qt makes a list's view as soon as the list's style changes, to check
+// the delegate of its rows. The style given in the constructor would then load the view's code
+// and memory (some 0.5 MB of the peak) for every list, also for one never opened. That one style
+// change goes to QWidget alone: the list has no view, no line edit and no cached size to update
+// yet, and Qt makes the view with the style it has then. It fails safe: any later style change
+// goes to Qt as before.
+void DropDownList::changeEvent(QEvent *event)
+{
+    if (m_settingOwnStyle && event->type() == QEvent::StyleChange) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void DropDownList::showPopup()
 {
+    // Set on the view, which this makes if the list has none yet; before the list first opens no
+    // row shows.
+    if (!m_rowsSet) {
+        m_rowsSet = true;
+        setItemDelegate(new OneLineRows(this));
+    }
     QComboBox::showPopup();
     emit popupShown();
 }

@@ -19,4 +19,11 @@ public:
 Q_SIGNALS:
     // The list has opened, its highlighted item shown.
     void popupShown();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    bool m_settingOwnStyle = false;
+    bool m_rowsSet = false;
 };

@@ -110,6 +110,7 @@ private slots:
     void resultPageKeys();
     void backAndNextRecompute();
     void bareControlsUnderTheDesktopTheme();
+    void qualityListDropsDownBelowItsBox_data();
     void qualityListDropsDownBelowItsBox();
     void qualityListDrawsInTheWindowStyle_data();
     void qualityListDrawsInTheWindowStyle();
@@ -1834,10 +1835,25 @@ void TestMainForm::bareControlsUnderTheDesktopTheme()
     list->hidePopup();
 }
 
+void TestMainForm::qualityListDropsDownBelowItsBox_data()
+{
+    // The open list's rows are the same whether it opens first or its view was made before,
+    // as a letter typed on the closed list makes it to find the item.
+    QTest::addColumn<bool>("letterFirst");
+    QTest::newRow("opened first") << false;
+    QTest::newRow("a letter typed first") << true;
+}
+
 void TestMainForm::qualityListDropsDownBelowItsBox()
 {
+    QFETCH(bool, letterFirst);
     goToPage(Page::Quality, false);
     QComboBox *combo = m_form->QualityCombo;
+    if (letterFirst) {
+        QTest::keyClick(combo, Qt::Key_V);
+        QCOMPARE(combo->currentText(), u"Veteran"_s);
+        QVERIFY(!combo->view()->isVisible());
+    }
     QTest::mouseClick(combo, Qt::LeftButton);
     QAbstractItemView *list = combo->view();
     QTRY_VERIFY(list->isVisible());
