@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Builds the program as tools/run.sh does (the default preset, the program's target alone) in a
-# tree of its own, then installs it with the README's command into a staging folder, and checks
-# that the install succeeds and puts every file in place under the default prefix.
-#   install-after-run.sh SOURCE_DIR APP_ID
+# The README's install after either build: tools/run.sh builds the program's target alone, so that
+# target must bring everything the install takes. A tree of its own, configured as run.sh does,
+# shows what building that target would run (compiling it again would take minutes for nothing);
+# then the suite's own tree is installed with the README's command into a staging folder, and
+# every file must be in place under the default prefix.
+#   install-after-run.sh SOURCE_DIR BUILD_DIR APP_ID
 set -euo pipefail
 source_dir="$1"
-app_id="$2"
+build_dir="$2"
+app_id="$3"
 . "$source_dir/tests/app/session.sh"
 begin_session
-show_on_failure+=("$work/build.log" "$work/install.log")
+show_on_failure+=("$work/plan.log" "$work/install.log")
 
 cd "$source_dir"
-cmake --preset default -B "$work/build" >"$work/build.log" 2>&1 || fail "configuring"
-cmake --build "$work/build" --target keldmark-rating >>"$work/build.log" 2>&1 || fail "building"
+cmake --preset default -B "$work/build" >"$work/plan.log" 2>&1 || fail "configuring"
+cmake --build "$work/build" --target keldmark-rating -- -n -v >>"$work/plan.log" 2>&1 ||
+    fail "planning the build of the program alone"
+for document in changelog.gz keldmark-rating.1.gz; do
+    grep -q "gzip .*> $work/build/$document" "$work/plan.log" ||
+        fail "building the program alone does not make $document, which the install takes"
+done
 status=0
-DESTDIR="$work/staging" cmake --install "$work/build" >"$work/install.log" 2>&1 || status=$?
+DESTDIR="$work/staging" cmake --install "$build_dir" >"$work/install.log" 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "cmake --install ended with exit status $status"
 
 prefix=$work/staging/usr/local
