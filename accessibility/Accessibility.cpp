@@ -3,6 +3,7 @@
 #include "accessibility/Announcer.h"
 #include "accessibility/DropDownListAccessible.h"
 #include "accessibility/PageAnnouncer.h"
+#include "accessibility/PageElements.h"
 #include "accessibility/PushButtonAccessible.h"
 #include "accessibility/SpinEditAccessible.h"
 #include "controls/DropDownList.h"
@@ -52,6 +53,7 @@ void uninstallAccessibility()
 void makeAccessible(QWidget &window, PageControl &pages, const QList<QLabel *> &resultTexts)
 {
     new PageAnnouncer(window, pages, resultTexts);
+    describePageElements(window, resultTexts);
     const QList<DropDownList *> lists = window.findChildren<DropDownList *>();
     for (DropDownList *list : lists)
         makeListAccessible(*list);

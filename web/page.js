@@ -146,6 +146,7 @@ async function krcStart() {
             },
         });
         krcEnableScreenReader(container);
+        krcPage.instance.krcDescribePageElements?.();
         krcFocusWindow();
     } catch (error) {
         document.getElementById('failed-line').textContent =

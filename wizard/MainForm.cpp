@@ -37,8 +37,12 @@ namespace {
 
 QLabel *makeLabel(QWidget *page, const Control &c)
 {
-    auto *label = new QLabel(c.text.toString(), page);
+    // Named before its text: Qt's wasm platform names the page element it builds for a label by
+    // the object's name at the label's first text.
+    auto *label = new QLabel(page);
+    label->setObjectName(c.name.toString());
     label->setTextFormat(Qt::PlainText);
+    label->setText(c.text.toString());
     // The window paints in the button face, which would make its labels take the button-text
     // colour.
     label->setForegroundRole(QPalette::WindowText);
@@ -77,7 +81,9 @@ QComboBox *makeList(QWidget *page, const Control &c)
 
 QCheckBox *makeCheckBox(QWidget *page, const Control &c)
 {
-    auto *box = new QCheckBox(c.text.toString(), page);
+    auto *box = new QCheckBox(page);
+    box->setObjectName(c.name.toString());
+    box->setText(c.text.toString());
     box->setGeometry(c.place);
     return box;
 }

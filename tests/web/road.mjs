@@ -422,12 +422,17 @@ const groups = {
     },
 
     accessibility() {
-        test(`${engine}: a screen reader finds each page's heading, each control by its label, and the results`,
+        test(`${engine}: a screen reader finds each page's heading, each control by its label, and the results, and no other page`,
             () => withCalculator(desktop, async (c, host, page) => {
                 const row = examples[0];
-                const missing = [];
+                const missing = [], otherPages = [];
                 await rateByKeys(c, row, async index => {
                     if (!(await c.has('heading', headings[index]))) missing.push(`heading "${headings[index]}"`);
+                    // Only the page on show is read: no other page's heading is there with it.
+                    for (const [other, heading] of headings.entries()) {
+                        if (other !== index && await c.has('heading', heading))
+                            otherPages.push(`heading "${heading}" on page ${index + 1}`);
+                    }
                     for (const control of pageControls[index]) {
                         const role = control === 'QualityCombo' ? 'combobox'
                             : control === 'JumpShipCheckBox' ? 'checkbox' : 'spinbutton';
@@ -447,6 +452,7 @@ const groups = {
                     if (!(await c.hasText(text))) missing.push(`result text "${text}"`);
                 }
                 assert.deepEqual(missing, [], 'missing from the accessibility tree');
+                assert.deepEqual(otherPages, [], 'another page in the accessibility tree');
             }));
     },
 
