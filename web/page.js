@@ -8,9 +8,26 @@
 // The window's size at scale 1 and a margin on each side.
 const krcWindow = { width: 465, height: 390, margin: 8 };
 
-// A viewport smaller than the window, as a phone's in portrait, is laid out wider and shown
-// zoomed out to fit, so that the whole window shows; Qt then draws at the device's own pixels
-// (its device pixel ratio takes in the zoom), sharp rather than stretched.
+// The scale at which the window and its margin fit the layout viewport, at most 1.
+function krcFitScale() {
+    const view = document.documentElement;
+    const scale = Math.min(1, view.clientWidth / (krcWindow.width + 2 * krcWindow.margin),
+        view.clientHeight / (krcWindow.height + 2 * krcWindow.margin));
+    return Math.floor(scale * 10000) / 10000;
+}
+
+// A viewport smaller than the window, as a phone's in portrait or a narrow browser window, gets
+// the window scaled down to fit by Qt itself (QT_SCALE_FACTOR, taken at start). A door around
+// desktop browsers (Firefox), which ignore the viewport setting below, by which a phone zooms
+// out; Qt 6.8's wasm platform has no scale of its own to fit a viewport, so no version check.
+// Qt multiplies the device pixel ratio by the scale, so the window is drawn at the device's own
+// pixels, sharp rather than stretched, and maps every tap and click back through it. Fails safe:
+// where the window fits, nothing is set and it is drawn as before.
+const krcScale = krcFitScale();
+
+// Qt takes its scale only at start. A viewport that shrinks later, as a phone turned to
+// portrait, is laid out wider and shown zoomed out to fit, where the browser honours the
+// viewport setting (a phone's does); Qt then takes the zoom into its device pixel ratio.
 function krcFitViewport() {
     const meta = document.querySelector('meta[name="viewport"]');
     if (!meta)
@@ -19,8 +36,8 @@ function krcFitViewport() {
     const landscape = matchMedia('(orientation: landscape)').matches;
     if ((width > height) !== landscape)
         [width, height] = [height, width];
-    const needWidth = krcWindow.width + 2 * krcWindow.margin;
-    const needHeight = krcWindow.height + 2 * krcWindow.margin;
+    const needWidth = krcScale * (krcWindow.width + 2 * krcWindow.margin);
+    const needHeight = krcScale * (krcWindow.height + 2 * krcWindow.margin);
     const fits = width >= needWidth && height >= needHeight;
     const layoutWidth = Math.ceil(Math.max(needWidth, needHeight * width / height));
     const content = fits ? 'width=device-width, initial-scale=1' : `width=${layoutWidth}`;
@@ -116,6 +133,7 @@ async function krcStart() {
         krcPage.instance = await qtLoad({
             qt: {
                 containerElements: [container],
+                environment: krcScale < 1 ? { QT_SCALE_FACTOR: String(krcScale) } : {},
                 entryFunction: window.keldmark_rating_entry,
                 onLoaded: () => krcShow(null),
                 onExit: (exit) => {

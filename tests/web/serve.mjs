@@ -8,6 +8,9 @@ const script = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..
 
 export async function serve(folder) {
     const host = spawn('python3', [script, folder, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    // Kept from the start: a host that a signal ended has no exit code, and its exit event has
+    // gone by the time a second close asks.
+    const ended = new Promise(resolve => host.once('exit', resolve));
     const url = await new Promise((resolve, reject) => {
         let printed = '';
         host.stdout.on('data', chunk => {
@@ -20,8 +23,6 @@ export async function serve(folder) {
     return {
         url,
         async close() {
-            if (host.exitCode !== null) return;
-            const ended = new Promise(resolve => host.on('exit', resolve));
             host.kill('SIGTERM');
             await ended;
         },
