@@ -365,7 +365,8 @@ const groups = {
                     await page.click(restart.x, restart.y);
                     await c.waitForWindow();
                     await c.waitForPage(0);
-                    assert.ok(await c.has('button', 'Next'));
+                    // Firefox's tree follows the page's elements a moment after they change.
+                    await c.waitForAccessible('button', 'Next');
                     await c.press('Enter');
                     await c.waitForPage(1);
                     await c.press('Enter');
