@@ -78,6 +78,18 @@ mount --bind "$work/archives" "$root/var/cache/apt/archives"
 # The minimal root of this release, for the clean-install test inside.
 mount --bind "$root_cache" "$root/root/.cache/keldmark-rating"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The machine's own trust anchors go in too, as its way to the mirror does: where the network
+# signs HTTPS with an authority of its own, the root's downloads (npm's) trust it as the machine's.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+fi
+export KRC_ROOT_NODE_CA=""
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$NODE_EXTRA_CA_CERTS" ]; then
+    mkdir -p "$root/etc/ssl"
+    cp "$NODE_EXTRA_CA_CERTS" "$root/etc/ssl/machine-extra-ca.pem"
+    KRC_ROOT_NODE_CA=/etc/ssl/machine-extra-ca.pem
+fi
 # Unlike a minimal root, a desktop's apt keeps what it downloads; here that spares the next run.
 echo 'Binary::apt::APT::Keep-Downloaded-Packages "true";' >"$root/etc/apt/apt.conf.d/90keep-packages"
 rm -f "$root/etc/apt/apt.conf.d/90mirror"
@@ -100,7 +112,9 @@ unshare --mount --propagation private /bin/bash -c '
     cd "$1" && pivot_root . .host && umount -l /.host && rmdir /.host && shift &&
         cd /src && exec /usr/bin/env -i \
             PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            HOME=/root LANG=C.UTF-8 TERM=dumb ${CI:+CI=$CI} "$@"' bash "$root" "$@" || status=$?
+            HOME=/root LANG=C.UTF-8 TERM=dumb ${CI:+CI=$CI} \
+            ${KRC_ROOT_NODE_CA:+NODE_EXTRA_CA_CERTS=$KRC_ROOT_NODE_CA} "$@"' bash "$root" "$@" ||
+    status=$?
 
 # What the tests wrote, for a look after the run.
 rm -rf "$out"

@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 [ -f build-web/site/index.html ] || { echo "$0: no page in build-web/site: tools/web.sh build" >&2; exit 1; }
 tools/setup.sh tests
 tools/setup.sh web
+# The browsers' driver libraries need Node.js 20 or later; Debian 12's own is 18, Debian 13's 20.
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+[ "$node_major" -ge 20 ] || {
+    echo "$0: the browser tests need Node.js 20 or later; this system's is $(node --version)" >&2
+    exit 1
+}
 # Only the libraries: each drives the browser the system has, and downloads none.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 \
     npm ci --no-audit --no-fund --loglevel=error)
