@@ -128,6 +128,26 @@ async function rateByPointer(c, row, how = 'click') {
     await c.waitForPage(7);
 }
 
+// From the Command page, its value typed, to the result page, by keys.
+async function restOfRoad(c, row) {
+    await c.press('Enter');
+    await c.waitForPage(3);
+    await c.type(String(row.successes));
+    await c.press('Tab');
+    await c.type(String(row.failures));
+    await c.press('Enter');
+    await c.waitForPage(4);
+    await c.press('Space');
+    await c.press('Tab');
+    await c.type(String(row.dropship));
+    await c.press('Enter');
+    await c.type(String(row.technology));
+    await c.press('Enter');
+    await c.type(String(row.support));
+    await c.press('Enter');
+    await c.waitForPage(7);
+}
+
 async function assertResult(c, row) {
     await c.waitForPage(7);
     assert.ok(await c.showsText(row.numberText),
@@ -181,24 +201,6 @@ const groups = {
             await c.pickFromPopup(examples[0].quality);
             await c.click('Button2');
             await c.waitForPage(2);
-        };
-        const restOfRoad = async (c, row) => {
-            await c.press('Enter');
-            await c.waitForPage(3);
-            await c.type(String(row.successes));
-            await c.press('Tab');
-            await c.type(String(row.failures));
-            await c.press('Enter');
-            await c.waitForPage(4);
-            await c.press('Space');
-            await c.press('Tab');
-            await c.type(String(row.dropship));
-            await c.press('Enter');
-            await c.type(String(row.technology));
-            await c.press('Enter');
-            await c.type(String(row.support));
-            await c.press('Enter');
-            await c.waitForPage(7);
         };
         test(`${engine}: the step button steps once a click, up on its upper half, down on its lower`,
             () => withCalculator(desktop, async (c, host, page) => {
@@ -308,21 +310,7 @@ const groups = {
                 await c.press('Enter');
                 await c.waitForPage(2);
                 await c.type(String(row.command));
-                await c.press('Enter');
-                await c.waitForPage(3);
-                await c.type(String(row.successes));
-                await c.press('Tab');
-                await c.type(String(row.failures));
-                await c.press('Enter');
-                await c.waitForPage(4);
-                await c.press('Space');
-                await c.press('Tab');
-                await c.type(String(row.dropship));
-                await c.press('Enter');
-                await c.type(String(row.technology));
-                await c.press('Enter');
-                await c.type(String(row.support));
-                await c.press('Enter');
+                await restOfRoad(c, row);
                 await assertResult(c, row);
             }));
     },
