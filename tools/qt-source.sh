@@ -3,6 +3,8 @@
 #                                    deb-src entries for the system's own mirror when apt has none
 #   lock_qt_build KEY PREFIX WHAT    takes the lock of the Qt build KEY on descriptor 8, once another
 #                                    run's build of it has ended; status 2 when PREFIX is complete
+#   fresh_unless_on_qt BUILD PREFIX  sets the array fresh to (--fresh) where the build folder BUILD
+#                                    was configured against another Qt than PREFIX
 
 # Adds deb-src lines for the system's own Debian entries, so that apt can fetch the Qt source.
 add_deb_src() {
@@ -57,5 +59,13 @@ lock_qt_build() {
     if [ -f "$prefix/.complete" ]; then
         exec 8>&-
         return 2
+    fi
+}
+
+# A build folder configured against another Qt (one of other options) would go on finding that one.
+fresh_unless_on_qt() {
+    fresh=()
+    if [ -f "$1/CMakeCache.txt" ] && ! grep -qxF "Qt6_DIR:PATH=$2/lib/cmake/Qt6" "$1/CMakeCache.txt"; then
+        fresh=(--fresh)
     fi
 }

@@ -148,11 +148,7 @@ echo "Qt for WebAssembly: $qt_prefix ($((SECONDS - qt_start)) s)"
 
 # --- The page ----------------------------------------------------------------------------------
 export KRC_QT_WASM=$qt_prefix
-fresh=()
-if [ -f build-web/CMakeCache.txt ] &&
-    ! grep -qxF "Qt6_DIR:PATH=$qt_prefix/lib/cmake/Qt6" build-web/CMakeCache.txt; then
-    fresh=(--fresh)
-fi
+fresh_unless_on_qt build-web "$qt_prefix"
 cmake --preset web "${fresh[@]}" >/dev/null
 cmake --build --preset web --parallel "${KRC_JOBS:-6}"
 cmake --build --preset web --target web_site

@@ -147,12 +147,7 @@ echo "Qt for Windows: $qt_prefix ($((SECONDS - qt_start)) s)"
 
 # --- The program and its tests for Windows -----------------------------------------------------
 export KRC_QT_WINDOWS=$qt_prefix
-# A build folder configured against another Qt (one of other options) would go on finding that one.
-fresh=()
-if [ -f build-windows/CMakeCache.txt ] &&
-    ! grep -qxF "Qt6_DIR:PATH=$qt_prefix/lib/cmake/Qt6" build-windows/CMakeCache.txt; then
-    fresh=(--fresh)
-fi
+fresh_unless_on_qt build-windows "$qt_prefix"
 cmake --preset windows "${fresh[@]}" -DKRC_QT_SOURCE_VERSION="$qt_source_version" >/dev/null
 cmake --build --preset windows
 [ "$mode" != build ] || exit 0
