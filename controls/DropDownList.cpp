@@ -5,6 +5,8 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
+#include <utility>
+
 namespace {
 
 // Fusion, and other styles after the macOS fashion, open a list as a menu laid over its box, with
@@ -78,5 +80,14 @@ void DropDownList::showPopup()
         setItemDelegate(new OneLineRows(this));
     }
     QComboBox::showPopup();
+    m_popupOpen = true;
     emit popupShown();
+}
+
+void DropDownList::hidePopup()
+{
+    // Qt calls this for a list that is not open too.
+    if (std::exchange(m_popupOpen, false))
+        emit popupClosing();
+    QComboBox::hidePopup();
 }

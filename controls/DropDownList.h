@@ -15,10 +15,13 @@ public:
     explicit DropDownList(QWidget *parent = nullptr);
 
     void showPopup() override;
+    void hidePopup() override;
 
 Q_SIGNALS:
     // The list has opened, its highlighted item shown.
     void popupShown();
+    // The open list is about to close, by key, by click or from code; its popup is still shown.
+    void popupClosing();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -26,4 +29,5 @@ protected:
 private:
     bool m_settingOwnStyle = false;
     bool m_rowsSet = false;
+    bool m_popupOpen = false;
 };

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-class QWindow;
+class QWidget;
 
 // Qt's Wayland client below 6.5 frees a window's frame callback on hide without the lock that its
 // frame thread holds while it hands the compositor's answer to that callback (QWaylandWindow::
@@ -14,12 +14,13 @@ class QWindow;
 //
 // Waits, where that Qt is in use, until the compositor has answered the window's last frame; true
 // once no frame is in flight or the window is hidden, false once PATIENCE has passed without an
-// answer (a compositor may answer no frame of a window it does not show). Elsewhere it returns
-// true at once. Qt 6.5 takes the lock: the version check retires it.
+// answer (a compositor may answer no frame of a window it does not show). The window paints
+// nothing meanwhile, and what it left undrawn is drawn once the event loop turns again. Elsewhere
+// it returns true at once. Qt 6.5 takes the lock: the version check retires it.
 // How long a window's close waits at most.
 inline constexpr std::chrono::milliseconds closingPatience(2000);
 
-bool awaitFrameAnswer(QWindow *window, std::chrono::milliseconds patience = closingPatience);
+bool awaitFrameAnswer(QWidget *window, std::chrono::milliseconds patience = closingPatience);
 
 // Holds a window's close until its last frame is answered (awaitFrameAnswer). Owned by the window.
 class FrameAnswerBeforeClose final : public QObject

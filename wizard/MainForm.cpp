@@ -15,6 +15,7 @@
 #include "window/WaylandFrameAnswer.h"
 #include "window/WindowKeys.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -286,6 +287,11 @@ void TForm1::buildPage(Page page)
             // activated() is the user's choice; it stays silent when code sets the index.
             connect(static_cast<QComboBox *>(w), &QComboBox::activated, this,
                     &TForm1::QualityComboChange);
+            // The open list is a window of its own, with frames of its own.
+            connect(static_cast<DropDownList *>(w), &DropDownList::popupClosing, this,
+                    [list = static_cast<DropDownList *>(w)] {
+                        awaitFrameAnswer(list->view()->window());
+                    });
             break;
         case NumericField:
             w = fill(*this, c, sheet, makeSpinEdit);

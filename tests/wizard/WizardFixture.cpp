@@ -2,6 +2,7 @@
 
 #include "controls/PageControl.h"
 #include "controls/SpinEdit.h"
+#include "window/WaylandFrameAnswer.h"
 #include "wizard/WindowLayout.h"
 
 #include <QApplication>
@@ -96,8 +97,12 @@ void WizardFixture::openWindow()
 
 void WizardFixture::closeWindow()
 {
-    if (m_form)
-        QVERIFY2(settleFrames(m_form->windowHandle()), "no answer to the window's last frame");
+    // The program's own wait, under which the window paints nothing: a field's blinking cursor
+    // could otherwise put a frame in flight again just before the window is destroyed. A
+    // compositor answers no frame of a window it does not show (a minimised one).
+    if (m_form && m_form->windowHandle())
+        QVERIFY2(awaitFrameAnswer(m_form) || !m_form->windowHandle()->isExposed(),
+                 "no answer to the window's last frame");
     delete m_form;
     m_form = nullptr;
     QVERIFY(QApplication::topLevelWidgets().isEmpty());

@@ -34,8 +34,8 @@ protected:
     // Waits until the compositor has answered the window's last frame. Qt 6.4's Wayland client
     // can crash or lose its frame queue when a window is hidden or destroyed while that answer
     // arrives (fixed in Qt 6.5, where this returns at once); the program's own close waits
-    // through window/WaylandFrameAnswer.h. The window goes on being used afterwards, so the
-    // update request is let through, and the window repaints.
+    // through window/WaylandFrameAnswer.h, as closeWindow() does. Here the window goes on being
+    // used afterwards, so the update request is let through, and the window repaints.
     [[nodiscard]] static bool settleFrames(QWindow *window);
 
     // Stops the test run when the window has no control of that name and kind.

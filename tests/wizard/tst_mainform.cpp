@@ -1695,17 +1695,19 @@ void TestMainForm::openQualityListTakesEnterAndEscape()
 
 namespace {
 
-// Whether Qt delivered an update request to a window before the window was hidden: Qt's Wayland
-// client holds update requests back while a frame is in flight, so one delivered says that the
-// compositor had answered the last frame. It watches the whole application, which sees an event
-// before the window's own filters, one of which may take it.
+// Whether Qt delivered an update request to a window before the window was hidden, with nothing
+// painted in it after that: Qt's Wayland client holds update requests back while a frame is in
+// flight, so one delivered says that the compositor had answered the last frame, and a paint
+// would commit another. It watches the whole application, which sees an event before the
+// window's own filters, one of which may take it.
 class AnsweredBeforeHidden final : public QObject
 {
 public:
-    explicit AnsweredBeforeHidden(QWindow *window) : m_window(window)
+    explicit AnsweredBeforeHidden(QWidget *window)
+        : m_widget(window), m_window(window->windowHandle())
     {
         QCoreApplication::instance()->installEventFilter(this);
-        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
             if (!visible && !hidden) {
                 hidden = true;
                 answered = m_updated;
@@ -1723,10 +1725,14 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::UpdateRequest)
             m_updated = true;
+        else if (event->type() == QEvent::Paint && !hidden && watched->isWidgetType()
+                 && static_cast<QWidget *>(watched)->window() == m_widget)
+            m_updated = false;
         return false;
     }
 
 private:
+    QWidget *m_widget;
     QWindow *m_window;
     bool m_updated = false;
 };
@@ -1734,13 +1740,18 @@ private:
 } // namespace
 
 // Qt 6.4's Wayland client crashes when a frame's answer arrives while a window hides: each way
-// the window closes waits for it, with a frame in flight as it closes.
+// the window or the open list closes waits for it, with a frame in flight as it closes.
 void TestMainForm::closingWaitsForTheLastFrame_data()
 {
+    QTest::addColumn<bool>("list");
     QTest::addColumn<QString>("closing");
-    QTest::newRow("Escape") << u"Escape"_s;
-    QTest::newRow("Cancel clicked") << u"Cancel"_s;
-    QTest::newRow("closed by the desktop") << u"window"_s;
+    QTest::newRow("Escape") << false << u"Escape"_s;
+    QTest::newRow("Cancel clicked") << false << u"Cancel"_s;
+    QTest::newRow("closed by the desktop") << false << u"window"_s;
+    QTest::newRow("list, Escape") << true << u"Escape"_s;
+    QTest::newRow("list, Return") << true << u"Return"_s;
+    // The open list takes every click; one anywhere but on an item closes it.
+    QTest::newRow("list, clicked outside") << true << u"click"_s;
 }
 
 void TestMainForm::closingWaitsForTheLastFrame()
@@ -1751,20 +1762,36 @@ void TestMainForm::closingWaitsForTheLastFrame()
 #else
     QSKIP("only Qt's Wayland client below 6.5 needs a window's last frame answered");
 #endif
+    QFETCH(bool, list);
     QFETCH(QString, closing);
+    QWidget *closes = m_form;
+    if (list) {
+        goToPage(Page::Quality);
+        QComboBox *combo = m_form->QualityCombo;
+        combo->setFocus(Qt::OtherFocusReason);
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        closes = combo->view()->window();
+    }
     QVERIFY(settleFrames(m_form->windowHandle()));
-    const AnsweredBeforeHidden seen(m_form->windowHandle());
+    QVERIFY(settleFrames(closes->windowHandle()));
+    const AnsweredBeforeHidden seen(closes);
     QElapsedTimer closingTime;
     closingTime.start();
     // A frame in flight: painted now, answered only once the compositor has shown it.
-    m_form->repaint();
-    if (closing == u"Cancel"_s)
+    closes->repaint();
+    if (list && closing == u"click"_s)
+        QTest::mouseClick(closes, Qt::LeftButton, {}, QPoint(-10, -10));
+    else if (list)
+        QTest::keyClick(closes->windowHandle(), QKeySequence::fromString(closing)[0].key());
+    else if (closing == u"Cancel"_s)
         QTest::mouseClick(m_form->Button3, Qt::LeftButton);
     else if (closing == u"window"_s)
         m_form->windowHandle()->close();
     else
         press(closing);
     QTRY_VERIFY(seen.hidden);
+    QCOMPARE(m_form->isVisible(), list);
     // A compositor starved of processor time may answer later than the window waits.
     if (!seen.answered && std::chrono::milliseconds(closingTime.elapsed()) >= closingPatience)
         QSKIP("the compositor did not answer within the time a closing window waits");
