@@ -1,52 +1,9 @@
 'use strict';
-// The page around the calculator: it fits a phone's viewport to the window, starts the program,
-// says when it has ended and starts it again, plays its beep, speaks its page changes, and makes
-// the page work offline. The program calls krcBeep, krcAnnounce and krcCalculatorEnded; the page
-// calls the program's krcStartAgain. krcPage holds the running instance for whoever drives the
-// page (window.krcPage.instance), and krcPage.ended tells whether the calculator has ended.
-
-// The window's size at scale 1 and a margin on each side.
-const krcWindow = { width: 465, height: 390, margin: 8 };
-
-// The scale at which the window and its margin fit the layout viewport, at most 1.
-function krcFitScale() {
-    const view = document.documentElement;
-    const scale = Math.min(1, view.clientWidth / (krcWindow.width + 2 * krcWindow.margin),
-        view.clientHeight / (krcWindow.height + 2 * krcWindow.margin));
-    return Math.floor(scale * 10000) / 10000;
-}
-
-// A viewport smaller than the window, as a phone's in portrait or a narrow browser window, gets
-// the window scaled down to fit by Qt itself (QT_SCALE_FACTOR, taken at start). A door around
-// desktop browsers (Firefox), which ignore the viewport setting below, by which a phone zooms
-// out; Qt 6.8's wasm platform has no scale of its own to fit a viewport, so no version check.
-// Qt multiplies the device pixel ratio by the scale, so the window is drawn at the device's own
-// pixels, sharp rather than stretched, and maps every tap and click back through it. Fails safe:
-// where the window fits, nothing is set and it is drawn as before.
-const krcScale = krcFitScale();
-
-// Qt takes its scale only at start. A viewport that shrinks later, as a phone turned to
-// portrait, is laid out wider and shown zoomed out to fit, where the browser honours the
-// viewport setting (a phone's does); Qt then takes the zoom into its device pixel ratio.
-function krcFitViewport() {
-    const meta = document.querySelector('meta[name="viewport"]');
-    if (!meta)
-        return;
-    let width = screen.width, height = screen.height;
-    const landscape = matchMedia('(orientation: landscape)').matches;
-    if ((width > height) !== landscape)
-        [width, height] = [height, width];
-    const needWidth = krcScale * (krcWindow.width + 2 * krcWindow.margin);
-    const needHeight = krcScale * (krcWindow.height + 2 * krcWindow.margin);
-    const fits = width >= needWidth && height >= needHeight;
-    const layoutWidth = Math.ceil(Math.max(needWidth, needHeight * width / height));
-    const content = fits ? 'width=device-width, initial-scale=1' : `width=${layoutWidth}`;
-    if (meta.content !== content)
-        meta.content = content;
-}
-krcFitViewport();
-addEventListener('orientationchange', krcFitViewport);
-addEventListener('resize', krcFitViewport);
+// The page around the calculator: it starts the program, says when it has ended and starts it
+// again, plays its beep, speaks its page changes, and makes the page work offline. The program
+// calls krcBeep, krcAnnounce and krcCalculatorEnded; the page calls the program's krcStartAgain.
+// krcPage holds the running instance for whoever drives the page (window.krcPage.instance), and
+// krcPage.ended tells whether the calculator has ended.
 
 window.krcPage = { instance: null, ended: false, beeps: 0 };
 
@@ -133,7 +90,6 @@ async function krcStart() {
         krcPage.instance = await qtLoad({
             qt: {
                 containerElements: [container],
-                environment: krcScale < 1 ? { QT_SCALE_FACTOR: String(krcScale) } : {},
                 entryFunction: window.keldmark_rating_entry,
                 onLoaded: () => krcShow(null),
                 onExit: (exit) => {

@@ -12,6 +12,9 @@
 #include "window/FixedWindowState.h"
 #include "window/FocusMark.h"
 #include "window/ScreenCentre.h"
+#ifdef Q_OS_WASM
+#include "window/ViewportFit.h"
+#endif
 #include "window/WaylandFrameAnswer.h"
 #include "window/WindowKeys.h"
 
@@ -177,6 +180,9 @@ TForm1::TForm1(QWidget *parent, PageBuilding building) : QDialog(parent)
     // reader's announcer needs its texts from the start.
     buildPage(Page::Result);
     new WindowKeys(this, Button2, Button3);
+#ifdef Q_OS_WASM
+    new ViewportFit(this);
+#endif
     new ScreenCentre(this);
     new FixedWindowState(this);
     new FrameAnswerBeforeClose(this);

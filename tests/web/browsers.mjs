@@ -65,7 +65,7 @@ export async function openPage(engine, options = {}) {
     });
     const page = (await browser.pages())[0] ?? await browser.newPage();
     await page.setViewport({ width, height, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch });
-    return new FirefoxPage(browser, page, touch);
+    return new FirefoxPage(browser, page, scale, touch);
 }
 
 class CommonPage {
@@ -117,6 +117,8 @@ class ChromiumPage extends CommonPage {
     async mouseUp() { await this.page.mouse.up(); }
     async click(x, y) { await this.page.mouse.click(x, y); }
     async tap(x, y) { await this.page.touchscreen.tap(x, y); }
+    // The viewport's new size, as a browser window resized or a phone turned gives it.
+    async setViewport(width, height) { await this.page.setViewportSize({ width, height }); }
     async screenshot(clip) { return this.page.screenshot({ clip, scale: 'device' }); }
     async setOffline(offline) { await this.context.setOffline(offline); }
     async cdp() {
@@ -169,11 +171,12 @@ class ChromiumPage extends CommonPage {
 }
 
 class FirefoxPage extends CommonPage {
-    constructor(browser, page, touch) {
+    constructor(browser, page, scale, touch) {
         super();
         this.engine = 'firefox';
         this.browser = browser;
         this.page = page;
+        this.scale = scale;
         this.touch = touch;
     }
     async goto(url) { await this.page.goto(url, { waitUntil: 'load' }); }
@@ -190,6 +193,10 @@ class FirefoxPage extends CommonPage {
     async mouseUp() { await this.page.mouse.up(); }
     async click(x, y) { await this.page.mouse.click(x, y); }
     async tap(x, y) { await this.page.touchscreen.tap(x, y); }
+    async setViewport(width, height) {
+        await this.page.setViewport({ width, height, deviceScaleFactor: this.scale, hasTouch: this.touch,
+            isMobile: this.touch });
+    }
     async screenshot(clip) {
         return Buffer.from(await this.page.screenshot({ clip, encoding: 'binary' }));
     }
@@ -253,10 +260,22 @@ class FirefoxPage extends CommonPage {
         }, prefix);
         return text ?? undefined;
     }
+    // WebDriver BiDi gives no node's value, and the library's own search by role and name stops
+    // at the shadow roots: the value of the shown element of that label (each label names one
+    // control), which Firefox's tree takes it from.
     async accessibleValue(role, name) {
-        const quoted = JSON.stringify(name);
-        const element = await this.page.$(`::-p-aria([name=${quoted}][role="${role}"])`);
-        return element?.evaluate(e => e.value ?? e.getAttribute('aria-valuenow') ?? e.textContent);
+        return this.page.evaluate(label => {
+            const visit = node => {
+                for (const e of node.querySelectorAll('*')) {
+                    if (e.getAttribute('aria-label') === label && e.getAttribute('aria-hidden') !== 'true')
+                        return e.value ?? e.getAttribute('aria-valuenow') ?? e.textContent;
+                    const inner = e.shadowRoot && visit(e.shadowRoot);
+                    if (inner !== undefined && inner !== null) return inner;
+                }
+                return undefined;
+            };
+            return visit(document);
+        }, name);
     }
     async close() { await this.browser.close(); }
 }

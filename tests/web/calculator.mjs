@@ -188,11 +188,15 @@ export class Calculator {
             fieldNames[control]);
     }
 
+    // A number is read as a number: digits typed after a field's "0" read "07".
     async waitForValue(control, expected, timeout = 5000) {
         const end = Date.now() + timeout;
+        const same = typeof expected === 'number'
+            ? value => value !== undefined && value !== '' && Number(value) === expected
+            : value => String(value) === String(expected);
         for (;;) {
             const value = await this.valueOf(control);
-            if (String(value) === String(expected)) return;
+            if (same(value)) return;
             if (Date.now() > end) throw new Error(`${control} reads "${value}", expected "${expected}"`);
             await new Promise(resolve => setTimeout(resolve, 50));
         }

@@ -10,7 +10,7 @@ import nodeTest from 'node:test';
 import { PNG } from 'pngjs';
 
 import { openPage } from './browsers.mjs';
-import { Calculator, fieldNames, headings, pageControls, qualityItems, windowSize,
+import { Calculator, fieldNames, headings, layout, pageControls, qualityItems, windowSize,
     workedExamples } from './calculator.mjs';
 import { serve } from './serve.mjs';
 
@@ -172,6 +172,63 @@ async function waitForClosed(c) {
     });
 }
 
+// The window's canvas as the page lays it out, the pixels it is drawn with, and the viewport.
+async function drawnWindow(page) {
+    return page.evaluate(() => {
+        let best = null;
+        const visit = node => {
+            for (const e of node.querySelectorAll('*')) {
+                if (e.tagName === 'CANVAS' && (!best || e.width > best.width)) best = e;
+                if (e.shadowRoot) visit(e.shadowRoot);
+            }
+        };
+        visit(document);
+        const r = best.getBoundingClientRect();
+        const view = document.documentElement;
+        return { x: r.x, y: r.y, width: r.width, height: r.height, pixels: best.width,
+            viewWidth: view.clientWidth, viewHeight: view.clientHeight, zoom: visualViewport.scale,
+            scrollWidth: view.scrollWidth };
+    });
+}
+
+// The drawn window once it holds still and is as wanted, or as it stands when that time is up.
+async function waitForDrawn(page, wanted, timeout = 10000) {
+    const end = Date.now() + timeout;
+    let last = null;
+    for (;;) {
+        const now = await drawnWindow(page);
+        if (last && JSON.stringify(now) === JSON.stringify(last) && wanted(now)) return now;
+        if (Date.now() > end) return now;
+        last = now;
+        await new Promise(resolve => setTimeout(resolve, 100));
+    }
+}
+
+const inView = box => box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= box.viewWidth + 0.5
+    && box.y + box.height <= box.viewHeight + 0.5;
+
+// Whole in the viewport and centred in it, in its own shape, no smaller than it need be, drawn
+// at the screen's own pixels, and nothing to scroll sideways.
+function assertFits(box, deviceScale, when) {
+    const seen = `${when}: the window at ${box.x}, ${box.y}, ${box.width} x ${box.height} on ${box.pixels} pixels, in ${box.viewWidth} x ${box.viewHeight} (zoom ${box.zoom}, page ${box.scrollWidth} wide)`;
+    assert.ok(inView(box), `cut off: ${seen}`);
+    assert.ok(Math.abs(box.x - (box.viewWidth - box.x - box.width)) <= 2
+        && Math.abs(box.y - (box.viewHeight - box.y - box.height)) <= 2, `not centred: ${seen}`);
+    assert.ok(Math.abs(box.width / box.height - windowSize.width / windowSize.height) < 0.01, `out of shape: ${seen}`);
+    const room = Math.min(1, box.viewWidth / windowSize.width, box.viewHeight / windowSize.height);
+    assert.ok(box.width >= 0.9 * room * windowSize.width, `smaller than it need be: ${seen}`);
+    assert.ok(box.pixels >= Math.floor(box.width * deviceScale * box.zoom), `not sharp: ${seen}`);
+    assert.ok(box.scrollWidth <= box.viewWidth, `the page scrolls sideways: ${seen}`);
+}
+
+// The Cancel button as the screen shows it, at the device's pixels: the same on every page.
+async function cancelButtonShot(c, page) {
+    const [left, top, width, height] = layout.Button3;
+    const corner = c.at(left, top);
+    return PNG.sync.read(await page.screenshot({ x: Math.round(corner.x), y: Math.round(corner.y),
+        width: Math.round(width * c.scale), height: Math.round(height * c.scale) }));
+}
+
 const groups = {
     keys() {
         for (const row of examples) {
@@ -280,6 +337,88 @@ const groups = {
                 });
                 assert.match(mode, / numeric$/, `the focused element is ${mode}`);
             }));
+    },
+
+    resize() {
+        const cases = [
+            { name: 'a desktop browser window made smaller than the window, then large again',
+                start: { width: 800, height: 600, scale: 2 }, small: { width: 400, height: 340 },
+                how: 'click', wholeAtStart: true },
+            { name: 'a phone turned from landscape to portrait and back',
+                start: { width: 844, height: 390, scale: 3, touch: true }, small: { width: 390, height: 844 },
+                how: 'tap', wholeAtStart: false },
+        ];
+        for (const { name, start, small, how, wholeAtStart } of cases) {
+            test(`${engine}: ${name}: the window fits each viewport and keeps its page and values`,
+                () => withCalculator(start, async (c, host, page) => {
+                    const row = examples[0];
+                    const before = await drawnWindow(page);
+                    assertFits(before, start.scale, 'at start');
+                    if (wholeAtStart) assert.equal(before.width, windowSize.width, 'at start the window is at scale 1');
+                    await c.press('Enter');
+                    await c.waitForPage(1);
+                    for (let i = 0; i < 3; ++i) await c.press('Tab');
+                    for (let down = 0; down <= row.quality; ++down) await c.press('Down');
+                    await c.press('Enter');
+                    await c.waitForPage(2);
+                    await c.type(String(row.command));
+                    await c.press('Enter');
+                    await c.waitForPage(3);
+                    await c.type(String(row.successes));
+
+                    await page.setViewport(small.width, small.height);
+                    const shrunk = await waitForDrawn(page, box => box.viewWidth === small.width && inView(box));
+                    assertFits(shrunk, start.scale, `at ${small.width} x ${small.height}`);
+                    // Clicks and taps go to the controls where they are drawn now.
+                    await c.waitForWindow();
+                    const cancelShrunk = await cancelButtonShot(c, page);
+                    await c[how]('Button1');
+                    await c.waitForPage(2);
+                    await c.waitForValue('CommandSpinEdit', row.command);
+                    await c[how]('Button2');
+                    await c.waitForPage(3);
+                    await c.waitForValue('SuccessSpinEdit', row.successes);
+                    if (how === 'click') await c.selectFieldText('FailedSpinEdit');
+                    else await c.tap('FailedSpinEdit');
+                    await c.type(String(row.failures));
+                    await c.waitForValue('FailedSpinEdit', row.failures);
+
+                    await page.setViewport(start.width, start.height);
+                    const grown = await waitForDrawn(page, box => box.viewWidth === start.width
+                        && Math.abs(box.width - before.width) < 1);
+                    assertFits(grown, start.scale, `back at ${start.width} x ${start.height}`);
+                    assert.deepEqual([grown.x, grown.y, grown.width, grown.height, grown.pixels],
+                        [before.x, before.y, before.width, before.height, before.pixels], 'as at start');
+                    await c.waitForWindow();
+                    await c.press('Tab');
+                    await c.type(String(row.breaches));
+                    await c.press('Enter');
+                    await c.waitForPage(4);
+                    if (row.jumpships) await c.press('Space');
+                    await c.press('Tab');
+                    await c.type(String(row.dropship));
+                    await c.press('Enter');
+                    await c.waitForPage(5);
+                    await c.type(String(row.technology));
+                    await c.press('Enter');
+                    await c.waitForPage(6);
+                    await c.type(String(row.support));
+                    await c[how]('Button2');
+                    await assertResult(c, row);
+
+                    // Drawn as a window that starts at the smaller size is, not stretched.
+                    const fresh = await openPage(engine, { ...start, ...small });
+                    try {
+                        const other = new Calculator(fresh);
+                        await other.open(host.url);
+                        const drawn = compare(cancelShrunk, await cancelButtonShot(other, fresh));
+                        assert.ok(!drawn.size && drawn.over === 0,
+                            `the Cancel button, shrunk, against one started at that size: ${drawn.size ?? `${drawn.over} of ${drawn.total} pixels differ, by up to ${drawn.largest}`}`);
+                    } finally {
+                        await fresh.close();
+                    }
+                }));
+        }
     },
 
     list() {
