@@ -12,13 +12,21 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
+// Windows closed on the page are kept, hidden: a door around Qt 6.8's wasm accessibility (tried
+// with 6.8.2), which keeps the page element of each accessible object by the address of its
+// interface and never lets one go. An object made later at a freed address would be read as the
+// one before it: after a start again, the Next button was found as some other control, or not
+// at all. Each closed window stays in memory until the page goes; no version check retires it
+// yet. Fails safe: without it a window is merely freed, as before.
 struct PageSession
 {
     MainWindowFactory createMainWindow;
     std::unique_ptr<QWidget> window;
+    std::vector<std::unique_ptr<QWidget>> closed;
 };
 
 PageSession &session()
@@ -46,7 +54,7 @@ public:
             && watched == session().window.get()) {
             // Not deleted under its own close.
             QTimer::singleShot(0, qApp, [] {
-                session().window.reset();
+                session().closed.push_back(std::move(session().window));
                 callPage("krcCalculatorEnded");
             });
         }

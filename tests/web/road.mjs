@@ -302,17 +302,8 @@ const groups = {
                 assert.ok(Math.abs(box.width / box.height - windowSize.width / windowSize.height) < 0.01,
                     `the window keeps its shape: ${seen}`);
                 assert.ok(view.scrollWidth <= view.layoutWidth, `the page scrolls sideways: ${seen}`);
-                const backing = await page.evaluate(() => {
-                    let best = null;
-                    const visit = node => {
-                        for (const e of node.querySelectorAll('*')) {
-                            if (e.tagName === 'CANVAS' && (!best || e.width > best.width)) best = e;
-                            if (e.shadowRoot) visit(e.shadowRoot);
-                        }
-                    };
-                    visit(document);
-                    return { pixels: best.width, css: best.getBoundingClientRect().width };
-                });
+                const drawn = await drawnWindow(page);
+                const backing = { pixels: drawn.pixels, css: drawn.width };
                 const screenPixels = backing.css * phone.scale * view.zoom;
                 assert.ok(backing.pixels >= Math.floor(screenPixels),
                     `the window is drawn ${backing.pixels} pixels wide for ${screenPixels} pixels of the screen`);
