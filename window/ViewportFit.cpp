@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <QtGui/private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,10 +44,36 @@ qreal exactFactor(qreal room, QSize size)
     return room;
 }
 
+// A door around Qt 6.8's wasm platform (tried with 6.8.2), which maps a mouse event's point in
+// the viewport's pixels to the window through QWindow::mapFromGlobal as if it were in the
+// window's own: at a factor below 1 a click lands above and left of where it is drawn, by the
+// window's distance from the viewport's corner times (1 / factor - 1) / factor, 76 px upwards at
+// 390 x 844. Taps are mapped right. So each mouse event takes its point in the window again from
+// its global point, which Qt has scaled right, before Qt delivers it. No version check yet; it
+// goes when the platform maps the point through the window's own pixels. Fails safe: the point is
+// Qt's own where the factor is 1 or the event has no window, and where another handler of
+// window system events is installed, Qt keeps it and this one stays out.
+class ClickPointFromGlobal final : public QWindowSystemEventHandler
+{
+public:
+    bool sendEvent(QWindowSystemInterfacePrivate::WindowSystemEvent *event) override
+    {
+        if (event->type == QWindowSystemInterfacePrivate::Mouse) {
+            auto *mouse = static_cast<QWindowSystemInterfacePrivate::MouseEvent *>(event);
+            const QWindow *window = mouse->window;
+            if (window && !qFuzzyCompare(QHighDpiScaling::factor(window), qreal(1)))
+                mouse->localPos = window->mapFromGlobal(mouse->globalPos);
+        }
+        return QWindowSystemEventHandler::sendEvent(event);
+    }
+};
+
 } // namespace
 
 ViewportFit::ViewportFit(QWidget *window) : QObject(window), m_window(window)
 {
+    static ClickPointFromGlobal clickPoint;
+    QWindowSystemInterfacePrivate::installWindowSystemEventHandler(&clickPoint);
     connect(window->screen(), &QScreen::geometryChanged, this, &ViewportFit::fit);
     fit();
 }

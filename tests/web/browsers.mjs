@@ -228,14 +228,15 @@ class FirefoxPage extends CommonPage {
         }
     }
     // The text of a shown element of the page's (its shadow roots' included), which Firefox's
-    // tree gives a screen reader as that element's name or value.
+    // tree gives a screen reader as that element's name or value. A page not on show keeps its
+    // elements laid out, hidden only from the tree.
     async showsText(text) {
         return this.page.evaluate(wanted => {
             const visit = node => {
                 for (const e of node.querySelectorAll('*')) {
                     const own = [...e.childNodes].filter(n => n.nodeType === 3).map(n => n.data).join('').trim();
                     if ((own === wanted || e.value === wanted) && e.getClientRects().length > 0
-                        && getComputedStyle(e).visibility !== 'hidden') return true;
+                        && getComputedStyle(e).visibility !== 'hidden' && !e.closest('[aria-hidden="true"]')) return true;
                     if (e.shadowRoot && visit(e.shadowRoot)) return true;
                 }
                 return false;

@@ -135,6 +135,11 @@ async function restOfRoad(c, row) {
     await c.type(String(row.successes));
     await c.press('Tab');
     await c.type(String(row.failures));
+    await fromCombatRecordPage(c, row);
+}
+
+// From the Combat Record page, its values given, to the result page, by keys.
+async function fromCombatRecordPage(c, row) {
     await c.press('Enter');
     await c.waitForPage(4);
     await c.press('Space');
@@ -408,6 +413,67 @@ const groups = {
                     } finally {
                         await fresh.close();
                     }
+                }));
+        }
+
+        // Drawn scaled down far below the viewport's top, the window takes each click where it
+        // is drawn: a click placed from the wrong origin misses by tens of pixels there.
+        const narrow = { width: 390, height: 844 };
+        const mouseCases = [
+            { name: 'a narrow, tall desktop viewport from the start', start: { ...narrow, scale: 1 } },
+            { name: 'a desktop browser window made narrow and tall after the start',
+                start: { width: 800, height: 600, scale: 2 }, small: narrow },
+        ];
+        for (const { name, start, small } of mouseCases) {
+            test(`${engine}: ${name}: each click lands on the control it aims at`,
+                () => withCalculator(start, async (c, host, page) => {
+                    if (small) {
+                        await page.setViewport(small.width, small.height);
+                        await waitForDrawn(page, box => box.viewWidth === small.width && inView(box));
+                    }
+                    const box = await drawnWindow(page);
+                    assertFits(box, start.scale, `at ${narrow.width} x ${narrow.height}`);
+                    assert.ok(box.width < windowSize.width, `drawn ${box.width} wide: not scaled down`);
+                    await c.waitForWindow();
+                    // The item chosen shows in the rating at the end, by its points.
+                    const row = examples[0];
+                    await c.click('Button2');
+                    await c.waitForPage(1);
+                    await c.click('QualityCombo');
+                    await c.pickFromPopup(row.quality);
+                    await c.click('Button2');
+                    await c.waitForPage(2);
+                    await c.click('CommandSpinEdit');
+                    await c.type(String(row.command - 1));
+                    await c.waitForValue('CommandSpinEdit', row.command - 1);
+                    const up = c.stepPoint('CommandSpinEdit', true);
+                    await page.click(up.x, up.y);
+                    await page.settle();
+                    await c.waitForValue('CommandSpinEdit', row.command);
+                    await c.click('Button2');
+                    await c.waitForPage(3);
+                    // The focus starts in the first field: the digits show in the one clicked.
+                    await c.click('FailedSpinEdit');
+                    await c.type(String(row.failures));
+                    await c.waitForValue('FailedSpinEdit', row.failures);
+                    await c.waitForValue('SuccessSpinEdit', 0);
+                    await c.click('SuccessSpinEdit');
+                    await c.type(String(row.successes));
+                    await c.waitForValue('SuccessSpinEdit', row.successes);
+                    await c.click('Button1');
+                    await c.waitForPage(2);
+                    await c.waitForValue('CommandSpinEdit', row.command);
+                    await c.click('Button1');
+                    await c.waitForPage(1);
+                    await c.click('Button2');
+                    await c.waitForPage(2);
+                    await c.click('Button2');
+                    await c.waitForPage(3);
+                    // The keys go on from a field, as after typing.
+                    await c.click('BreachSpinEdit');
+                    await c.waitForValue('FailedSpinEdit', row.failures);
+                    await fromCombatRecordPage(c, row);
+                    await assertResult(c, row);
                 }));
         }
     },
