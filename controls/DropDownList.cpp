@@ -1,11 +1,10 @@
 #include "controls/DropDownList.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QItemDelegate>
 #include <QProxyStyle>
 #include <QStyleFactory>
-
-#include <utility>
 
 namespace {
 
@@ -80,14 +79,13 @@ void DropDownList::showPopup()
         setItemDelegate(new OneLineRows(this));
     }
     QComboBox::showPopup();
-    m_popupOpen = true;
     emit popupShown();
 }
 
 void DropDownList::hidePopup()
 {
-    // Qt calls this for a list that is not open too.
-    if (std::exchange(m_popupOpen, false))
+    // Qt calls this for a list that is not open too; one that never opened has no view to ask.
+    if (m_rowsSet && view()->window()->isVisible())
         emit popupClosing();
     QComboBox::hidePopup();
 }

@@ -29,5 +29,4 @@ protected:
 private:
     bool m_settingOwnStyle = false;
     bool m_rowsSet = false;
-    bool m_popupOpen = false;
 };
