@@ -69,6 +69,14 @@ export async function openPage(engine, options = {}) {
 }
 
 class CommonPage {
+    // What both drivers spell alike.
+    async goto(url) { await this.page.goto(url, { waitUntil: 'load' }); }
+    url() { return this.page.url(); }
+    async type(text) { await this.page.keyboard.type(text); }
+    async mouseDown(x, y) { await this.page.mouse.move(x, y); await this.page.mouse.down(); }
+    async mouseUp() { await this.page.mouse.up(); }
+    async click(x, y) { await this.page.mouse.click(x, y); }
+    async tap(x, y) { await this.page.touchscreen.tap(x, y); }
     // The page's own button outside the calculator's window, at its middle, if one shows.
     async startAgainButton() {
         return this.page.evaluate(() => {
@@ -105,18 +113,11 @@ class ChromiumPage extends CommonPage {
         this.context = context;
         this.page = page;
     }
-    async goto(url) { await this.page.goto(url, { waitUntil: 'load' }); }
     async reload() { await this.page.reload({ waitUntil: 'commit' }); }
-    url() { return this.page.url(); }
     async press(chord) {
         const keys = parseChord(chord);
         await this.page.keyboard.press(keys.join('+'));
     }
-    async type(text) { await this.page.keyboard.type(text); }
-    async mouseDown(x, y) { await this.page.mouse.move(x, y); await this.page.mouse.down(); }
-    async mouseUp() { await this.page.mouse.up(); }
-    async click(x, y) { await this.page.mouse.click(x, y); }
-    async tap(x, y) { await this.page.touchscreen.tap(x, y); }
     // The viewport's new size, as a browser window resized or a phone turned gives it.
     async setViewport(width, height) { await this.page.setViewportSize({ width, height }); }
     async screenshot(clip) { return this.page.screenshot({ clip, scale: 'device' }); }
@@ -179,20 +180,13 @@ class FirefoxPage extends CommonPage {
         this.scale = scale;
         this.touch = touch;
     }
-    async goto(url) { await this.page.goto(url, { waitUntil: 'load' }); }
     async reload() { await this.page.reload({ waitUntil: 'load' }); }
-    url() { return this.page.url(); }
     async press(chord) {
         const keys = parseChord(chord).map(key => (key === 'Space' ? ' ' : key));
         for (const key of keys.slice(0, -1)) await this.page.keyboard.down(key);
         await this.page.keyboard.press(keys.at(-1));
         for (const key of keys.slice(0, -1).reverse()) await this.page.keyboard.up(key);
     }
-    async type(text) { await this.page.keyboard.type(text); }
-    async mouseDown(x, y) { await this.page.mouse.move(x, y); await this.page.mouse.down(); }
-    async mouseUp() { await this.page.mouse.up(); }
-    async click(x, y) { await this.page.mouse.click(x, y); }
-    async tap(x, y) { await this.page.touchscreen.tap(x, y); }
     async setViewport(width, height) {
         await this.page.setViewport({ width, height, deviceScaleFactor: this.scale, hasTouch: this.touch,
             isMobile: this.touch });

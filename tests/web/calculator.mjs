@@ -101,6 +101,15 @@ export class Calculator {
         }
     }
 
+    // The closed page: no window of the calculator's drawn any more.
+    async waitForClosed(timeout = 15000) {
+        const end = Date.now() + timeout;
+        while ((await this.windows()).some(drawn => drawn.width > 100)) {
+            if (Date.now() > end) throw new Error('the calculator\'s window never went');
+            await new Promise(resolve => setTimeout(resolve, 50));
+        }
+    }
+
     // A point of the window, in its own pixels, as a point of the page.
     at(x, y) {
         return { x: this.window.x + x * this.scale, y: this.window.y + y * this.scale };

@@ -161,22 +161,6 @@ async function assertResult(c, row) {
     assert.ok(await c.has('button', 'Finished'), 'Next is captioned Finished');
 }
 
-// The closed page: one line saying so, and a way to start again.
-async function waitForClosed(c) {
-    await c.page.waitFor(() => {
-        const canvases = [];
-        const visit = node => {
-            for (const e of node.querySelectorAll('*')) {
-                if (e.tagName === 'CANVAS' && e.getBoundingClientRect().width > 100
-                    && getComputedStyle(e).visibility !== 'hidden') canvases.push(e);
-                if (e.shadowRoot) visit(e.shadowRoot);
-            }
-        };
-        visit(document);
-        return canvases.length === 0;
-    });
-}
-
 // The window's canvas as the page lays it out, the pixels it is drawn with, and the viewport.
 async function drawnWindow(page) {
     return page.evaluate(() => {
@@ -543,7 +527,7 @@ const groups = {
             test(`${engine}: ${way} ends the calculator; starting again shows it as new`,
                 () => withCalculator(desktop, async (c, host, page) => {
                     await close(c);
-                    await waitForClosed(c);
+                    await c.waitForClosed();
                     const restart = await page.startAgainButton();
                     assert.ok(restart, 'the closed page offers to start again');
                     await page.click(restart.x, restart.y);
