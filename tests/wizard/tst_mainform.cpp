@@ -1774,7 +1774,8 @@ void TestMainForm::closingWaitsForTheLastFrame()
         closes = combo->view()->window();
     }
     QVERIFY(settleFrames(m_form->windowHandle()));
-    QVERIFY(settleFrames(closes->windowHandle()));
+    if (closes != m_form)
+        QVERIFY(settleFrames(closes->windowHandle()));
     const AnsweredBeforeHidden seen(closes);
     QElapsedTimer closingTime;
     closingTime.start();
